@@ -1,0 +1,140 @@
+#include "LoudnessMeter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace velmora
+{
+
+double LoudnessMeter::loudnessOf (double meanSquare) noexcept
+{
+    return meanSquare > 1e-12 ? 10.0 * std::log10 (meanSquare) - 0.691 : noValue;
+}
+
+LoudnessMeter::Biquad LoudnessMeter::designPreFilter (double sampleRate) noexcept
+{
+    // High shelf of the K-weighting: +4 dB above about 1.7 kHz (the head's acoustic effect).
+    const double K = std::tan (5284.078578647628 / sampleRate);
+    const double Vh = std::pow (10.0, 0.19999219269866736);
+    const double Vb = std::pow (Vh, 0.4996667741545416);
+    const double Q = 0.7071752369554196;
+    const double a0 = 1.0 + K / Q + K * K;
+
+    return { (Vh + Vb * K / Q + K * K) / a0,
+             2.0 * (K * K - Vh) / a0,
+             (Vh - Vb * K / Q + K * K) / a0,
+             2.0 * (K * K - 1.0) / a0,
+             (1.0 - K / Q + K * K) / a0 };
+}
+
+LoudnessMeter::Biquad LoudnessMeter::designHighPass (double sampleRate) noexcept
+{
+    // The revised low-frequency B-weighting curve: a high pass at about 38 Hz.
+    const double K = std::tan (119.8061151453059 / sampleRate);
+    const double Q = 0.5003270373238773;
+    const double a0 = 1.0 + K / Q + K * K;
+
+    return { 1.0, -2.0, 1.0, 2.0 * (K * K - 1.0) / a0, (1.0 - K / Q + K * K) / a0 };
+}
+
+void LoudnessMeter::prepare (double sampleRate) noexcept
+{
+    preFilter = designPreFilter (sampleRate);
+    highPass = designHighPass (sampleRate);
+
+    for (int i = 0; i < histogramBins; ++i)
+        binPower[i] = std::pow (10.0, ((i + 0.5) * 0.1 - 70.0 + 0.691) / 10.0);
+
+    blockLength = std::max (1, static_cast<int32_t> (std::lround (sampleRate * 0.1)));
+}
+
+void LoudnessMeter::reset() noexcept
+{
+    std::fill (std::begin (filterStates), std::end (filterStates), 0.0);
+    std::fill (std::begin (blockPowers), std::end (blockPowers), 0.0);
+    std::fill (std::begin (histogram), std::end (histogram), int64_t { 0 });
+    blockIndex = 0;
+    blockCount = 0;
+    sampleCount = 0;
+    sum = 0.0;
+    momentary = noValue;
+    shortTerm = noValue;
+    integrated = noValue;
+}
+
+double LoudnessMeter::meanOfLastBlocks (int count) const noexcept
+{
+    double total = 0.0;
+    int slot = blockIndex;
+
+    for (int i = 0; i < count; ++i)
+    {
+        slot = slot == 0 ? blockRingSize - 1 : slot - 1;
+        total += blockPowers[slot];
+    }
+
+    return total / count;
+}
+
+void LoudnessMeter::completeBlock() noexcept
+{
+    blockPowers[blockIndex] = sum / blockLength;
+    blockIndex = (blockIndex + 1) % blockRingSize;
+    blockCount = std::min (blockCount + 1, blockRingSize);
+    sum = 0.0;
+    sampleCount = 0;
+
+    shortTerm = loudnessOf (meanOfLastBlocks (blockCount));
+
+    if (blockCount < 4)
+        return;
+
+    momentary = loudnessOf (meanOfLastBlocks (4));
+
+    if (std::isfinite (momentary) && momentary > -70.0)
+    {
+        const auto bin = static_cast<int> ((momentary + 70.0) * 10.0);
+        ++histogram[std::min (histogramBins - 1, bin)];
+    }
+
+    updateIntegrated();
+}
+
+void LoudnessMeter::updateIntegrated() noexcept
+{
+    int64_t count = 0;
+    double power = 0.0;
+
+    for (int i = 0; i < histogramBins; ++i)
+    {
+        count += histogram[i];
+        power += static_cast<double> (histogram[i]) * binPower[i];
+    }
+
+    const double absoluteGated = count > 0 ? power / static_cast<double> (count) : 0.0;
+
+    // A bin passes the relative gate when its lower edge is at least 10 LU below that loudness.
+    const double gateBin = std::ceil ((loudnessOf (absoluteGated) - 10.0 + 70.0) * 10.0);
+    const int firstBin = gateBin > 0.0 ? static_cast<int> (gateBin) : 0;
+
+    double gated = 0.0;
+
+    if (firstBin < histogramBins)
+    {
+        int64_t gatedCount = 0;
+        double gatedPower = 0.0;
+
+        for (int i = firstBin; i < histogramBins; ++i)
+        {
+            gatedCount += histogram[i];
+            gatedPower += static_cast<double> (histogram[i]) * binPower[i];
+        }
+
+        gated = gatedCount > 0 ? gatedPower / static_cast<double> (gatedCount) : 0.0;
+    }
+
+    integrated = loudnessOf (gated);
+}
+
+} // namespace velmora

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velmora
+{
+
+/** Loudness after ITU-R BS.1770 / EBU R128 in LUFS: K-weighting at any sample rate, mean square over
+    100 ms blocks, momentary (400 ms), short-term (3 s) and integrated loudness with the absolute gate
+    at -70 LUFS and the relative gate 10 LU below. Gating counts 400 ms blocks in a histogram of 800
+    bins of 0.1 LU, so memory stays fixed however long it measures. -100 means "no value". */
+class LoudnessMeter
+{
+public:
+    static constexpr double noValue = -100.0;
+    static constexpr int histogramBins = 800;
+    static constexpr int blockRingSize = 30;
+
+    /** Coefficients of one biquad stage (a0 normalised to 1). */
+    struct Biquad
+    {
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    };
+
+    /** Computes the K-weighting filters, the bin powers and the block length for a rate in Hz. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Clears everything measured; coefficients stay. */
+    void reset() noexcept;
+
+    /** Feeds one sample of each channel (right = 0 for a single channel). */
+    void process (double left, double right) noexcept
+    {
+        const double zL = weigh (left, 0);
+        const double zR = weigh (right, 4);
+        sum += zL * zL + zR * zR;
+
+        if (++sampleCount >= blockLength)
+            completeBlock();
+    }
+
+    double getMomentary() const noexcept  { return momentary; }
+    double getShortTerm() const noexcept  { return shortTerm; }
+    double getIntegrated() const noexcept { return integrated; }
+
+    int getBlockLength() const noexcept { return blockLength; }
+    const Biquad& getPreFilter() const noexcept { return preFilter; }
+    const Biquad& getHighPass() const noexcept { return highPass; }
+
+    /** Loudness of a mean-square power: 10 log10 (x) - 0.691, or -100 at or below 1e-12. */
+    static double loudnessOf (double meanSquare) noexcept;
+
+    /** The two K-weighting stages for a sample rate: high shelf, then high pass. */
+    static Biquad designPreFilter (double sampleRate) noexcept;
+    static Biquad designHighPass (double sampleRate) noexcept;
+
+private:
+    double momentary = noValue;
+    double shortTerm = noValue;
+    double integrated = noValue;
+    Biquad preFilter;
+    Biquad highPass;
+    double binPower[histogramBins] {};
+    double filterStates[8] {};   // left: shelf s1, s2, high pass s1, s2; then right
+    double blockPowers[blockRingSize] {};
+    int64_t histogram[histogramBins] {};
+    int32_t blockLength = 4800;
+    int32_t blockIndex = 0;
+    int32_t blockCount = 0;
+    int32_t sampleCount = 0;
+    double sum = 0.0;
+
+    /** Both K-weighting stages in transposed direct form II on the states from index `first`. */
+    double weigh (double x, int first) noexcept
+    {
+        double* s = filterStates + first;
+
+        const double y = preFilter.b0 * x + s[0];
+        s[0] = preFilter.b1 * x - preFilter.a1 * y + s[1];
+        s[1] = preFilter.b2 * x - preFilter.a2 * y;
+
+        const double z = highPass.b0 * y + s[2];
+        s[2] = highPass.b1 * y - highPass.a1 * z + s[3];
+        s[3] = highPass.b2 * y - highPass.a2 * z;
+
+        return z;
+    }
+
+    double meanOfLastBlocks (int count) const noexcept;
+    void completeBlock() noexcept;
+    void updateIntegrated() noexcept;
+};
+
+} // namespace velmora

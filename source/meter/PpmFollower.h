@@ -1,0 +1,50 @@
+#pragma once
+
+namespace velmora
+{
+
+/** Quasi-peak follower of a programme meter: exponential attack towards a higher input, constant
+    logarithmic fall otherwise. Output is linear and reads A for a steady sine of peak A. */
+struct PpmFollower
+{
+    double state = 0.0;
+    double attack = 0.0;    // fraction of the distance to a higher input covered per sample
+    double release = 1.0;   // factor per sample while falling
+    double scale = 1.0;     // output gain that makes a steady sine read its peak
+
+    /** Ballistics of one follower type. */
+    struct Ballistics
+    {
+        double attackSeconds;
+        double fallDecibelsPerSecond;
+        double outputScale;
+    };
+
+    /** DIN (type I): 1.4 ms attack, 20 dB in 1.5 s. */
+    static constexpr Ballistics typeOne { 0.0014, 40.0 / 3.0, 1.0212 };
+    /** EBU and BBC (type II): 5.2 ms attack, 24 dB in 2.8 s. */
+    static constexpr Ballistics typeTwo { 0.0052, 60.0 / 7.0, 1.0372 };
+
+    /** Sets the coefficients for a sample rate and clears the state. */
+    void prepare (const Ballistics& ballistics, double sampleRate) noexcept;
+
+    /** Advances by one sample of rectified input and returns the output. */
+    double process (double input) noexcept
+    {
+        if (input > state)
+        {
+            state += attack * (input - state);
+        }
+        else
+        {
+            state *= release;
+
+            if (state < 1e-10)
+                state = 0.0;
+        }
+
+        return state * scale;
+    }
+};
+
+} // namespace velmora

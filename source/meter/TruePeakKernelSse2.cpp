@@ -1,0 +1,69 @@
+// Four-lane kernel for every x86-64 processor (SSE2 is part of the baseline).
+
+#include "TruePeakKernels.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define VELMORA_HAS_SSE2_KERNEL 1
+ #include <emmintrin.h>
+#else
+ #define VELMORA_HAS_SSE2_KERNEL 0
+#endif
+
+#if VELMORA_HAS_SSE2_KERNEL
+ #include "TruePeakKernelBody.h"
+
+namespace
+{
+
+inline float horizontalSum (__m128 v) noexcept
+{
+    const __m128 swapped = _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1));
+    const __m128 pairs = _mm_add_ps (v, swapped);
+    return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_movehl_ps (swapped, pairs)));
+}
+
+struct Sse2Ops
+{
+    template <int n>
+    static float dot (const float* c, const float* w) noexcept
+    {
+        static_assert (n % 16 == 0, "the filter length must be a multiple of 16");
+
+        // Four independent accumulators hide the latency of the additions.
+        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
+
+        for (int k = 0; k < n; k += 16)
+        {
+            a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_load_ps (c + k),      _mm_loadu_ps (w + k)));
+            a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_load_ps (c + k + 4),  _mm_loadu_ps (w + k + 4)));
+            a2 = _mm_add_ps (a2, _mm_mul_ps (_mm_load_ps (c + k + 8),  _mm_loadu_ps (w + k + 8)));
+            a3 = _mm_add_ps (a3, _mm_mul_ps (_mm_load_ps (c + k + 12), _mm_loadu_ps (w + k + 12)));
+        }
+
+        return horizontalSum (_mm_add_ps (_mm_add_ps (a0, a1), _mm_add_ps (a2, a3)));
+    }
+
+    template <int phases>
+    static void phaseOutputs (const float (*rows)[velmora::TruePeakState::secondTaps], const float* window, float* out) noexcept
+    {
+        for (int phase = 1; phase < phases; ++phase)
+            out[phase] = dot<velmora::TruePeakState::secondTaps> (rows[phase], window);
+    }
+};
+
+} // namespace
+#endif
+
+namespace velmora
+{
+
+TruePeakKernel truePeakKernelSse2() noexcept
+{
+#if VELMORA_HAS_SSE2_KERNEL
+    return &runKernel<Sse2Ops>;
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace velmora

@@ -1,0 +1,42 @@
+#include "Parameters.h"
+
+namespace velmora
+{
+
+juce::StringArray holdChoices()
+{
+    return { "OFF", "1 s", "2 s", "3 s" };
+}
+
+juce::StringArray needleChoices()
+{
+    return { "STEREO", "MONO" };
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    using juce::ParameterID;
+    auto id = [] (const char* name) { return ParameterID { name, parameterVersionHint }; };
+    const auto dbfs = juce::AudioParameterIntAttributes().withLabel ("dBFS");
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::meter), "Meter",
+                                                              juce::StringArray { "VU", "PPM", "LUFS" }, 0));
+    layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::vuCalibration), "VU Calibration", -24, -6, -18, dbfs));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuHold), "VU Hold", holdChoices(), 1));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuMode), "VU Mode", needleChoices(), 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmType), "PPM Type",
+                                                              juce::StringArray { "EBU", "BBC", "DIN" }, 0));
+    layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", -24, -6, -18, dbfs));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmHold), "PPM Hold", holdChoices(), 1));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmMode), "PPM Mode", needleChoices(), 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::lufsHold), "LUFS TP Hold", holdChoices(), 1));
+    layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsMomentary), "LUFS Momentary", false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsShortTerm), "LUFS Short-Term", true));
+    layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsIntegrated), "LUFS Integrated", false));
+
+    return layout;
+}
+
+} // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "../host/EmbeddedMeterState.h"
+#include "../meter/MeterEngine.h"
+#include "../meter/MeterSnapshot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace velmora
+{
+
+/** One instance of the plug-in: passes the audio through bit for bit, meters every block with the
+    engine on the audio thread and publishes the readings in a lock-free snapshot for the displays.
+    Mono -> mono and stereo -> stereo only. */
+class VelmoraAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VelmoraAudioProcessor();
+    ~VelmoraAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Readings published by the audio thread. */
+    MeterSnapshot snapshot;
+    /** Display state of the host-embedded meter. */
+    EmbeddedMeterState embeddedState;
+    /** All host parameters; value-tree type "STATE". */
+    juce::AudioProcessorValueTreeState parameters;
+    /** Last editor size in pixels; 0 while none is known. */
+    std::atomic<int> editorWidth { 0 };
+    std::atomic<int> editorHeight { 0 };
+
+private:
+    MeterEngine engine;
+
+public:
+    /** Input channel count clamped to 1..2, as the displays read it. */
+    std::atomic<int> inputChannels { 2 };
+    /** Set by a display to ask the audio thread for a loudness reset. */
+    std::atomic<bool> resetRequested { false };
+
+    /** Asks the audio thread to start the loudness measurement again. */
+    void requestLoudnessReset() noexcept { resetRequested.exchange (true); }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
+};
+
+} // namespace velmora

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace velmora::test
+{
+
+/** Counts heap allocations and mutex locks made by this thread while an instance is alive.
+    Works by interposing malloc, calloc, realloc, the aligned allocators and pthread_mutex_lock in
+    the test executable, so it sees C and C++ code, JUCE and the standard library alike. */
+class AllocationGuard
+{
+public:
+    AllocationGuard() noexcept;
+    ~AllocationGuard();
+
+    int allocations() const noexcept;
+    int locks() const noexcept;
+
+    /** False where interposition is not available (sanitizer builds, other C libraries). */
+    static bool isSupported() noexcept;
+
+    AllocationGuard (const AllocationGuard&) = delete;
+    AllocationGuard& operator= (const AllocationGuard&) = delete;
+};
+
+} // namespace velmora::test
