@@ -63,6 +63,48 @@ void LoudnessMeter::reset() noexcept
     integrated = noValue;
 }
 
+void LoudnessMeter::processBlock (const double* left, const double* right, int count) noexcept
+{
+    // The filter states live in locals for the run, so that they stay in registers.
+    const Biquad shelf = preFilter, pass = highPass;
+    double st[8];
+    std::copy (std::begin (filterStates), std::end (filterStates), st);
+    double accumulated = sum;
+    int32_t counted = sampleCount;
+
+    const auto weighLocal = [&shelf, &pass] (double x, double* s) noexcept
+    {
+        const double y = shelf.b0 * x + s[0];
+        s[0] = shelf.b1 * x - shelf.a1 * y + s[1];
+        s[1] = shelf.b2 * x - shelf.a2 * y;
+
+        const double z = pass.b0 * y + s[2];
+        s[2] = pass.b1 * y - pass.a1 * z + s[3];
+        s[3] = pass.b2 * y - pass.a2 * z;
+        return z;
+    };
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double zL = weighLocal (left[i], st);
+        const double zR = weighLocal (right != nullptr ? right[i] : 0.0, st + 4);
+        accumulated += zL * zL + zR * zR;
+
+        if (++counted >= blockLength)
+        {
+            sum = accumulated;
+            sampleCount = counted;
+            completeBlock();
+            accumulated = 0.0;
+            counted = 0;
+        }
+    }
+
+    std::copy (st, st + 8, std::begin (filterStates));
+    sum = accumulated;
+    sampleCount = counted;
+}
+
 double LoudnessMeter::meanOfLastBlocks (int count) const noexcept
 {
     double total = 0.0;

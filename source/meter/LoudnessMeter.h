@@ -39,6 +39,9 @@ public:
             completeBlock();
     }
 
+    /** Feeds a run of samples; `right` is nullptr for a single channel. */
+    void processBlock (const double* left, const double* right, int count) noexcept;
+
     double getMomentary() const noexcept  { return momentary; }
     double getShortTerm() const noexcept  { return shortTerm; }
     double getIntegrated() const noexcept { return integrated; }

@@ -70,57 +70,114 @@ void MeterEngine::resetLoudness() noexcept
     std::fill (std::begin (loudnessCopy), std::end (loudnessCopy), LoudnessMeter::noValue);
 }
 
-void MeterEngine::meterChannel (int channel, double input) noexcept
+namespace
 {
-    auto& r = results[channel];
-    r.vu = stepNeedle (needles[channel], input, dt);
-    r.ppm[ppmTypeOne] = followers[channel][ppmTypeOne].process (input);
-    r.ppm[ppmTypeTwo] = followers[channel][ppmTypeTwo].process (input);
+    /** One display channel's needle and followers, copied into locals for a run of samples so that
+        the compiler can keep them in registers instead of reloading them after every store. */
+    struct ChannelRun
+    {
+        NeedleState needle;
+        PpmFollower one, two;
+        double vu, ppmOne, ppmTwo;
+        double vuMax, ppmOneMax, ppmTwoMax;
 
-    raise (r.vuMax, r.vu);
-    raise (r.ppmMax[ppmTypeOne], r.ppm[ppmTypeOne]);
-    raise (r.ppmMax[ppmTypeTwo], r.ppm[ppmTypeTwo]);
+        ChannelRun (const NeedleState& n, const PpmFollower (&followers)[ppmBallisticsCount], const ChannelResults& r) noexcept
+            : needle (n), one (followers[ppmTypeOne]), two (followers[ppmTypeTwo]),
+              vu (r.vu), ppmOne (r.ppm[ppmTypeOne]), ppmTwo (r.ppm[ppmTypeTwo]),
+              vuMax (r.vuMax), ppmOneMax (r.ppmMax[ppmTypeOne]), ppmTwoMax (r.ppmMax[ppmTypeTwo])
+        {
+        }
+
+        void step (double input, double dt) noexcept
+        {
+            vu = stepNeedle (needle, input, dt);
+            ppmOne = one.process (input);
+            ppmTwo = two.process (input);
+            vuMax = vu > vuMax ? vu : vuMax;
+            ppmOneMax = ppmOne > ppmOneMax ? ppmOne : ppmOneMax;
+            ppmTwoMax = ppmTwo > ppmTwoMax ? ppmTwo : ppmTwoMax;
+        }
+
+        void storeInto (NeedleState& n, PpmFollower (&followers)[ppmBallisticsCount], ChannelResults& r) const noexcept
+        {
+            n = needle;
+            followers[ppmTypeOne].state = one.state;
+            followers[ppmTypeTwo].state = two.state;
+            r.vu = vu;
+            r.ppm[ppmTypeOne] = ppmOne;
+            r.ppm[ppmTypeTwo] = ppmTwo;
+            r.vuMax = vuMax;
+            r.ppmMax[ppmTypeOne] = ppmOneMax;
+            r.ppmMax[ppmTypeTwo] = ppmTwoMax;
+        }
+    };
 }
 
 template <bool stereo>
 void MeterEngine::processChunk (const float* left, const float* right, int count) noexcept
 {
-    float leftForTruePeak[chunkLength];
-    float rightForTruePeak[chunkLength];
+    double leftInput[chunkLength], rightInput[chunkLength];
+    float leftForTruePeak[chunkLength], rightForTruePeak[chunkLength];
 
     for (int i = 0; i < count; ++i)
     {
-        const double L = finiteOrZero (left[i]);
-        const double R = stereo ? finiteOrZero (right[i]) : L;
-
-        meterChannel (0, std::abs (L));
+        leftInput[i] = finiteOrZero (left[i]);
+        leftForTruePeak[i] = static_cast<float> (leftInput[i]);
 
         if constexpr (stereo)
         {
-            meterChannel (1, std::abs (R));
-            meterChannel (2, std::abs (L + R) * 0.5);
-            rightForTruePeak[i] = static_cast<float> (R);
-            loudness.process (L, R);
+            rightInput[i] = finiteOrZero (right[i]);
+            rightForTruePeak[i] = static_cast<float> (rightInput[i]);
         }
-        else
-        {
-            // One input: right and mid repeat the left channel's needle and followers.
-            for (int k = 1; k < channelCount; ++k)
-            {
-                auto& r = results[k];
-                r.vu = results[0].vu;
-                r.ppm[ppmTypeOne] = results[0].ppm[ppmTypeOne];
-                r.ppm[ppmTypeTwo] = results[0].ppm[ppmTypeTwo];
-                raise (r.vuMax, r.vu);
-                raise (r.ppmMax[ppmTypeOne], r.ppm[ppmTypeOne]);
-                raise (r.ppmMax[ppmTypeTwo], r.ppm[ppmTypeTwo]);
-            }
-
-            loudness.process (L, 0.0);
-        }
-
-        leftForTruePeak[i] = static_cast<float> (L);
     }
+
+    ChannelRun l (needles[0], followers[0], results[0]);
+
+    if constexpr (stereo)
+    {
+        ChannelRun r (needles[1], followers[1], results[1]);
+        ChannelRun m (needles[2], followers[2], results[2]);
+
+        // The three channels in one loop: their dependency chains overlap.
+        for (int i = 0; i < count; ++i)
+        {
+            l.step (std::abs (leftInput[i]), dt);
+            r.step (std::abs (rightInput[i]), dt);
+            m.step (std::abs (leftInput[i] + rightInput[i]) * 0.5, dt);
+        }
+
+        r.storeInto (needles[1], followers[1], results[1]);
+        m.storeInto (needles[2], followers[2], results[2]);
+        loudness.processBlock (leftInput, rightInput, count);
+    }
+    else
+    {
+        double vuRunMax = -1.0e300, ppmOneRunMax = 0.0, ppmTwoRunMax = 0.0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            l.step (std::abs (leftInput[i]), dt);
+            vuRunMax = l.vu > vuRunMax ? l.vu : vuRunMax;
+            ppmOneRunMax = l.ppmOne > ppmOneRunMax ? l.ppmOne : ppmOneRunMax;
+            ppmTwoRunMax = l.ppmTwo > ppmTwoRunMax ? l.ppmTwo : ppmTwoRunMax;
+        }
+
+        // One input: right and mid repeat the left channel's readings; their needles and followers rest.
+        for (int k = 1; k < channelCount; ++k)
+        {
+            auto& r = results[k];
+            r.vu = l.vu;
+            r.ppm[ppmTypeOne] = l.ppmOne;
+            r.ppm[ppmTypeTwo] = l.ppmTwo;
+            raise (r.vuMax, vuRunMax);
+            raise (r.ppmMax[ppmTypeOne], ppmOneRunMax);
+            raise (r.ppmMax[ppmTypeTwo], ppmTwoRunMax);
+        }
+
+        loudness.processBlock (leftInput, nullptr, count);
+    }
+
+    l.storeInto (needles[0], followers[0], results[0]);
 
     const double leftPeak = truePeakDetectors[0].processBlock (leftForTruePeak, count);
     raise (results[0].truePeakMax, leftPeak);

@@ -61,8 +61,6 @@ private:
 
     template <bool stereo>
     void processChunk (const float* left, const float* right, int count) noexcept;
-
-    void meterChannel (int channel, double input) noexcept;
 };
 
 } // namespace velmora

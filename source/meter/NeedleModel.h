@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace velmora
 {
 
@@ -13,7 +15,26 @@ struct NeedleState
 /** Advances a damped second-order needle (omega = 13.512 rad/s, zeta = 0.8127) towards the target
     by one semi-implicit Euler step of dt seconds and returns the new position. A non-finite target
     counts as 0. Stable only for dt below about 0.0704 s; callers with longer steps split them. */
-double stepNeedle (NeedleState& needle, double target, double dt) noexcept;
+inline double stepNeedle (NeedleState& needle, double target, double dt) noexcept
+{
+    constexpr double omegaSquared = 182.574144;   // 13.512^2
+    constexpr double twoZetaOmega = 21.9624048;   // 2 * 0.8127 * 13.512
+    constexpr double restFloor = 1e-15;
+
+    const double u = std::isfinite (target) ? target : 0.0;
+
+    needle.velocity += dt * (omegaSquared * (u - needle.position) - twoZetaOmega * needle.velocity);
+    needle.position += dt * needle.velocity;
+
+    // A needle at rest would otherwise creep through the denormal range for seconds.
+    if (std::abs (needle.position) < restFloor && std::abs (needle.velocity) < restFloor)
+    {
+        needle.position = 0.0;
+        needle.velocity = 0.0;
+    }
+
+    return needle.position;
+}
 
 /** The longest time step for which stepNeedle stays stable, in seconds. */
 double maximumStableNeedleStep() noexcept;

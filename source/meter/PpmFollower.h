@@ -31,18 +31,12 @@ struct PpmFollower
     /** Advances by one sample of rectified input and returns the output. */
     double process (double input) noexcept
     {
-        if (input > state)
-        {
-            state += attack * (input - state);
-        }
-        else
-        {
-            state *= release;
-
-            if (state < 1e-10)
-                state = 0.0;
-        }
-
+        // Written as selections rather than branches: on programme material the rise-or-fall
+        // decision is unpredictable, and a mispredicted branch costs more than both sums.
+        const double rising = state + attack * (input - state);
+        const double falling = state * release;
+        const double fallen = falling < 1e-10 ? 0.0 : falling;
+        state = input > state ? rising : fallen;
         return state * scale;
     }
 };

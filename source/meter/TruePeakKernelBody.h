@@ -1,139 +1,195 @@
-// The true-peak detector's inner loop, written once over a small vector interface (Ops) and compiled
-// in several translation units with different instruction sets. Include this only from a kernel
-// source file, after the headers its Ops need: everything here has internal linkage, so a copy
-// built for wider vectors can never be picked by the linker for a caller on an older processor.
-// For the same reason it calls no library function.
+// The true-peak detector's inner loops, written once over a small vector interface (Ops) and
+// compiled in several translation units with different instruction sets. Include this only from a
+// kernel source file, after the headers its Ops need: everything here has internal linkage, so a
+// copy built for wider vectors can never be picked by the linker for a caller on an older
+// processor. For the same reason it calls no library function.
+//
+// Samples are handled in runs of up to `runLength`. Each stage first lays its history and the
+// run's inputs out in one contiguous scratch array and only then filters, so that no vector load
+// ever reads a value stored a moment before (a store-to-load forwarding stall on every sample when
+// filtering straight out of the ring being written). The rings are brought up to date at the end
+// of each run, so between blocks the state is exactly that of a sample-by-sample detector.
 
 #include "TruePeakDetector.h"
 
+#include <cstddef>
+
 namespace
 {
+
+using velmora::TruePeakState;
+
+constexpr int runLength = 64;
+
+constexpr std::size_t arraySize (int n) noexcept
+{
+    return static_cast<std::size_t> (n);
+}
+constexpr int secondTaps = TruePeakState::secondTaps;
 
 inline float magnitude (float x) noexcept
 {
     return x < 0.0f ? -x : x;
 }
 
-/** Examines one oversampled value: a parabola refines every local maximum of the magnitude. */
-inline void examine (velmora::TruePeakState& s, float y, float& maximum) noexcept
+/** The reading for oversampled value c, with b and a the two values before it: |c|, or the vertex
+    of the parabola through (a, b, c) when b is a local maximum of the magnitude, if larger. */
+inline float examineOne (float a, float b, float c) noexcept
 {
-    const float before = s.beforePrevious;
-    const float previous = s.previous;
-    const float previousMagnitude = magnitude (previous);
+    float result = magnitude (c);
+    const float mb = magnitude (b);
 
-    if (previousMagnitude >= magnitude (before) && previousMagnitude >= magnitude (y))
+    if (mb >= magnitude (a) && mb >= result)
     {
-        const float d = before - 2.0f * previous + y;
+        const float d = a - 2.0f * b + c;
 
         if (d != 0.0f)
         {
-            const float slope = y - before;
-            const float vertex = magnitude (previous - slope * slope / (8.0f * d));
+            const float slope = c - a;
+            const float vertex = magnitude (b - slope * slope / (8.0f * d));
 
-            if (vertex > maximum)
-                maximum = vertex;
+            if (vertex > result)
+                result = vertex;
         }
     }
 
-    const float yMagnitude = magnitude (y);
-
-    if (yMagnitude > maximum)
-        maximum = yMagnitude;
-
-    s.beforePrevious = previous;
-    s.previous = y;
+    return result;
 }
 
-template <class Ops, int phases>
-inline void secondStage (velmora::TruePeakState& s, float v, float& maximum) noexcept
+/** Scalar examination, used by every kernel for the values a vector does not cover. */
+inline float examineScalar (const float* over, int first, int count, float* values, float maximum) noexcept
 {
-    constexpr int taps = velmora::TruePeakState::secondTaps;
+    for (int q = first; q < count; ++q)
+    {
+        values[q] = examineOne (over[q], over[q + 1], over[q + 2]);
 
-    s.secondRing[s.secondPosition] = v;
-    s.secondRing[s.secondPosition + taps] = v;
-    s.secondPosition = (s.secondPosition + 1) & (taps - 1);
+        if (values[q] > maximum)
+            maximum = values[q];
+    }
 
-    const float* window = s.secondRing + s.secondPosition;
-    float outputs[8];   // a kernel may store four lanes from index 1
-    Ops::template phaseOutputs<phases> (s.secondCoefficients, window, outputs);
+    return maximum;
+}
 
-    examine (s, window[7], maximum);
-
-    for (int phase = 1; phase < phases; ++phase)
-        examine (s, outputs[phase], maximum);
+/** Writes one value into a mirrored ring of `length` slots. */
+inline void pushMirrored (float* ring, int32_t& position, int length, float value) noexcept
+{
+    ring[position] = value;
+    ring[position + length] = value;
+    position = position + 1 == length ? 0 : position + 1;
 }
 
 template <class Ops, int taps, int phases>
-float runFirstAndSecond (velmora::TruePeakState& s, const float* samples, int count, float* perSample) noexcept
+float runOneRun (TruePeakState& s, const float* samples, int count, float* perSample) noexcept
 {
-    constexpr int half = taps / 2;
-    float blockMaximum = 0.0f;
+    constexpr bool firstStage = taps > 0;
+    constexpr int inputsPerSample = firstStage ? 2 : 1;
+    constexpr int valuesPerSample = inputsPerSample * phases;
 
-    for (int i = 0; i < count; ++i)
+    alignas (32) float secondInputs[arraySize (secondTaps - 1 + 2 * runLength)];
+    alignas (32) float oversampled[arraySize (2 + valuesPerSample * runLength + 8)];   // a kernel may store a few lanes past the end
+    alignas (32) float values[arraySize (valuesPerSample * runLength)];
+
+    // The second stage's last 15 inputs, oldest first, then this run's.
+    for (int j = 0; j < secondTaps - 1; ++j)
+        secondInputs[j] = s.secondRing[s.secondPosition + 1 + j];
+
+    float* newInputs = secondInputs + secondTaps - 1;
+
+    if constexpr (firstStage)
     {
-        float maximum = 0.0f;
-        const float x = samples[i];
+        constexpr int half = taps / 2;
+        // Padded by eight zeros, so a kernel may compute a whole vector of outputs past the run's end.
+        alignas (32) float history[arraySize (taps - 1 + runLength + 8)];
 
-        s.firstRing[s.firstPosition] = x;
-        s.firstRing[s.firstPosition + taps] = x;
-        s.firstPosition = s.firstPosition + 1 == taps ? 0 : s.firstPosition + 1;
+        for (int k = 0; k < taps - 1; ++k)
+            history[k] = s.firstRing[s.firstPosition + 1 + k];
 
-        const float* window = s.firstRing + s.firstPosition;
-        const float halfway = Ops::template dot<taps> (s.firstCoefficients, window);
+        for (int i = 0; i < count; ++i)
+            history[taps - 1 + i] = samples[i];
 
-        secondStage<Ops, phases> (s, window[taps - half - 1], maximum);
-        secondStage<Ops, phases> (s, halfway, maximum);
+        for (int i = count; i < count + 8; ++i)
+            history[taps - 1 + i] = 0.0f;
 
-        if (perSample != nullptr)
-            perSample[i] = maximum;
+        alignas (32) float halfway[arraySize (runLength + 8)];
+        Ops::template firstStage<taps> (s.firstCoefficients, history, count, halfway);
 
-        if (maximum > blockMaximum)
-            blockMaximum = maximum;
+        // Each input sample yields the sample h back and the point half a sample after it.
+        for (int i = 0; i < count; ++i)
+        {
+            newInputs[2 * i] = history[i + taps - half - 1];
+            newInputs[2 * i + 1] = halfway[i];
+        }
+
+        for (int i = 0; i < count; ++i)
+            pushMirrored (s.firstRing, s.firstPosition, taps, samples[i]);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            newInputs[i] = samples[i];
     }
 
-    return blockMaximum;
+    const int inputs = inputsPerSample * count;
+    const int valueCount = phases * inputs;
+
+    oversampled[0] = s.beforePrevious;
+    oversampled[1] = s.previous;
+    Ops::template secondStage<phases> (s.secondCoefficients, secondInputs, inputs, oversampled + 2);
+
+    for (int j = 0; j < inputs; ++j)
+        pushMirrored (s.secondRing, s.secondPosition, secondTaps, newInputs[j]);
+
+    s.beforePrevious = oversampled[valueCount];
+    s.previous = oversampled[valueCount + 1];
+
+    const float maximum = Ops::examine (oversampled, valueCount, values);
+
+    if (perSample != nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            float m = 0.0f;
+
+            for (int v = 0; v < valuesPerSample; ++v)
+                if (values[i * valuesPerSample + v] > m)
+                    m = values[i * valuesPerSample + v];
+
+            perSample[i] = m;
+        }
+    }
+
+    return maximum;
+}
+
+template <class Ops, int taps, int phases>
+float runAll (TruePeakState& s, const float* samples, int count, float* perSample) noexcept
+{
+    float maximum = 0.0f;
+
+    for (int start = 0; start < count; start += runLength)
+    {
+        const int length = count - start < runLength ? count - start : runLength;
+        const float m = runOneRun<Ops, taps, phases> (s, samples + start, length, perSample != nullptr ? perSample + start : nullptr);
+
+        if (m > maximum)
+            maximum = m;
+    }
+
+    return maximum;
 }
 
 template <class Ops>
-float runSecondOnly (velmora::TruePeakState& s, const float* samples, int count, float* perSample) noexcept
-{
-    float blockMaximum = 0.0f;
-
-    for (int i = 0; i < count; ++i)
-    {
-        float maximum = 0.0f;
-        secondStage<Ops, 2> (s, samples[i], maximum);
-
-        if (perSample != nullptr)
-            perSample[i] = maximum;
-
-        if (maximum > blockMaximum)
-            blockMaximum = maximum;
-    }
-
-    return blockMaximum;
-}
-
-template <class Ops>
-float runKernel (velmora::TruePeakState& s, const float* samples, int count, float* perSample) noexcept
+float runKernel (TruePeakState& s, const float* samples, int count, float* perSample) noexcept
 {
     if (! s.firstStageOn)
-        return runSecondOnly<Ops> (s, samples, count, perSample);
+        return runAll<Ops, 0, 2> (s, samples, count, perSample);
 
-    if (s.phaseCount == 4)
-    {
-        if (s.tapCount == 256)
-            return runFirstAndSecond<Ops, 256, 4> (s, samples, count, perSample);
-
-        if (s.tapCount == 64)
-            return runFirstAndSecond<Ops, 64, 4> (s, samples, count, perSample);
-    }
-
-    // Configurations the detector never chooses; kept correct for completeness.
     if (s.tapCount == 256)
-        return runFirstAndSecond<Ops, 256, 2> (s, samples, count, perSample);
+        return s.phaseCount == 4 ? runAll<Ops, 256, 4> (s, samples, count, perSample)
+                                 : runAll<Ops, 256, 2> (s, samples, count, perSample);
 
-    return runFirstAndSecond<Ops, 64, 2> (s, samples, count, perSample);
+    return s.phaseCount == 4 ? runAll<Ops, 64, 4> (s, samples, count, perSample)
+                             : runAll<Ops, 64, 2> (s, samples, count, perSample);
 }
 
 } // namespace

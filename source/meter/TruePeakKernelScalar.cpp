@@ -1,4 +1,4 @@
-// Plain scalar kernel: the portable fallback and the reference the vector kernels are tested against.
+// Plain scalar kernel: the portable fallback where no vector kernel is built.
 
 #include "TruePeakKernels.h"
 #include "TruePeakKernelBody.h"
@@ -19,11 +19,28 @@ struct ScalarOps
         return sum;
     }
 
-    template <int phases>
-    static void phaseOutputs (const float (*rows)[velmora::TruePeakState::secondTaps], const float* window, float* out) noexcept
+    template <int n>
+    static void firstStage (const float* c, const float* history, int count, float* y) noexcept
     {
-        for (int phase = 1; phase < phases; ++phase)
-            out[phase] = dot<velmora::TruePeakState::secondTaps> (rows[phase], window);
+        for (int i = 0; i < count; ++i)
+            y[i] = dot<n> (c, history + i);
+    }
+
+    template <int phases>
+    static void secondStage (const float (*rows)[secondTaps], const float* inputs, int count, float* out) noexcept
+    {
+        for (int j = 0; j < count; ++j, out += phases)
+        {
+            out[0] = inputs[j + 7];
+
+            for (int phase = 1; phase < phases; ++phase)
+                out[phase] = dot<secondTaps> (rows[phase], inputs + j);
+        }
+    }
+
+    static float examine (const float* over, int count, float* values) noexcept
+    {
+        return examineScalar (over, 0, count, values, 0.0f);
     }
 };
 
@@ -35,11 +52,6 @@ namespace velmora
 TruePeakKernel truePeakKernelScalar() noexcept
 {
     return &runKernel<ScalarOps>;
-}
-
-float truePeakReferenceBlock (TruePeakState& state, const float* samples, int count, float* perSample) noexcept
-{
-    return runKernel<ScalarOps> (state, samples, count, perSample);
 }
 
 } // namespace velmora

@@ -43,11 +43,54 @@ struct Sse2Ops
         return horizontalSum (_mm_add_ps (_mm_add_ps (a0, a1), _mm_add_ps (a2, a3)));
     }
 
-    template <int phases>
-    static void phaseOutputs (const float (*rows)[velmora::TruePeakState::secondTaps], const float* window, float* out) noexcept
+    template <int n>
+    static void firstStage (const float* c, const float* history, int count, float* y) noexcept
     {
-        for (int phase = 1; phase < phases; ++phase)
-            out[phase] = dot<velmora::TruePeakState::secondTaps> (rows[phase], window);
+        for (int i = 0; i < count; ++i)
+            y[i] = dot<n> (c, history + i);
+    }
+
+    template <int phases>
+    static void secondStage (const float (*rows)[secondTaps], const float* inputs, int count, float* out) noexcept
+    {
+        for (int j = 0; j < count; ++j, out += phases)
+        {
+            const float* w = inputs + j;
+            out[0] = w[7];
+
+            for (int phase = 1; phase < phases; ++phase)
+                out[phase] = dot<secondTaps> (rows[phase], w);
+        }
+    }
+
+    static float examine (const float* over, int count, float* values) noexcept
+    {
+        const __m128 signBit = _mm_set1_ps (-0.0f);
+        const __m128 two = _mm_set1_ps (2.0f), eight = _mm_set1_ps (8.0f), zero = _mm_setzero_ps();
+        __m128 maximum = zero;
+        int q = 0;
+
+        for (; q + 4 <= count; q += 4)
+        {
+            const __m128 a = _mm_loadu_ps (over + q), b = _mm_loadu_ps (over + q + 1), c = _mm_loadu_ps (over + q + 2);
+            const __m128 ma = _mm_andnot_ps (signBit, a), mb = _mm_andnot_ps (signBit, b), mc = _mm_andnot_ps (signBit, c);
+            const __m128 d = _mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (two, b)), c);
+            const __m128 slope = _mm_sub_ps (c, a);
+            const __m128 vertex = _mm_andnot_ps (signBit, _mm_sub_ps (b, _mm_div_ps (_mm_mul_ps (slope, slope), _mm_mul_ps (eight, d))));
+            const __m128 peak = _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (mb, ma), _mm_cmpge_ps (mb, mc)), _mm_cmpneq_ps (d, zero));
+            const __m128 value = _mm_max_ps (mc, _mm_and_ps (peak, vertex));
+            _mm_storeu_ps (values + q, value);
+            maximum = _mm_max_ps (maximum, value);
+        }
+
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, maximum);
+        float m = lanes[0];
+
+        for (float lane : lanes)
+            m = lane > m ? lane : m;
+
+        return examineScalar (over, q, count, values, m);
     }
 };
 

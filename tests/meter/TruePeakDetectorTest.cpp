@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
+#include <string>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -114,7 +116,7 @@ TEST (TruePeakDetector, ReportsThePeakAboutHalfTheFirstFilterLaterAndStartsClean
     EXPECT_EQ (detector.processSample (0.0f), 0.0f);
 }
 
-TEST (TruePeakDetector, VectorKernelsMatchTheScalarReferenceToTheLastBitsOfAFloat)
+TEST (TruePeakDetector, EveryKernelMatchesTheSampleBySampleReference)
 {
     std::mt19937 random (1234);
     std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
@@ -123,35 +125,45 @@ TEST (TruePeakDetector, VectorKernelsMatchTheScalarReferenceToTheLastBitsOfAFloa
     for (auto& x : noise)
         x = uniform (random);
 
-    std::vector<TruePeakKernel> kernels { truePeakKernel() };
+    // The scalar kernel must agree bit for bit; vector kernels sum in another order and may fuse
+    // multiply-adds, so they may differ in the last bits of a float.
+    struct Kernel { const char* name; TruePeakKernel kernel; float relativeTolerance; };
+    std::vector<Kernel> kernels { { "scalar", truePeakKernelScalar(), 0.0f } };
 
-    for (auto k : { truePeakKernelSse2(), truePeakKernelAvx2() })
-        if (k != nullptr)
-            kernels.push_back (k);
+    if (truePeakKernelSse2() != nullptr)
+        kernels.push_back ({ "sse2", truePeakKernelSse2(), 4e-6f });
 
-    const bool avx2Runs = truePeakKernelAvx2() != nullptr && std::string (truePeakKernelName()) == "avx2+fma";
-    if (! avx2Runs && kernels.back() == truePeakKernelAvx2())
-        kernels.pop_back();   // this processor cannot run it
+    if (std::string (truePeakKernelName()) == "avx2+fma")
+        kernels.push_back ({ "avx2+fma", truePeakKernelAvx2(), 4e-6f });
 
     for (double rate : { 48000.0, 96000.0, 192000.0 })
     {
         TruePeakDetector prepared;
         prepared.prepare (rate);
 
-        for (auto kernel : kernels)
+        for (const auto& k : kernels)
         {
-            SCOPED_TRACE (rate);
+            SCOPED_TRACE (testing::Message() << k.name << " at " << rate << " Hz");
             TruePeakState reference = prepared.getState();
-            TruePeakState vector = prepared.getState();
+            TruePeakState fast = prepared.getState();
             std::vector<float> expected (noise.size()), actual (noise.size());
+            float referenceMax = 0.0f, fastMax = 0.0f;
 
-            const float referenceMax = truePeakReferenceBlock (reference, noise.data(), static_cast<int> (noise.size()), expected.data());
-            const float vectorMax = kernel (vector, noise.data(), static_cast<int> (noise.size()), actual.data());
+            // Uneven blocks, so runs end at every kind of boundary.
+            for (size_t start = 0, block = 1; start < noise.size(); start += block, block = block * 3 % 701 + 1)
+            {
+                const int n = static_cast<int> (std::min (block, noise.size() - start));
+                referenceMax = std::max (referenceMax, truePeakReferenceBlock (reference, noise.data() + start, n, expected.data() + start));
+                fastMax = std::max (fastMax, k.kernel (fast, noise.data() + start, n, actual.data() + start));
+            }
 
             for (size_t n = 0; n < noise.size(); ++n)
-                ASSERT_NEAR (actual[n], expected[n], 4e-6f * std::max (1.0f, expected[n])) << "sample " << n;
+                ASSERT_NEAR (actual[n], expected[n], k.relativeTolerance * std::max (1.0f, expected[n])) << "sample " << n;
 
-            EXPECT_NEAR (vectorMax, referenceMax, 4e-6f * referenceMax);
+            EXPECT_NEAR (fastMax, referenceMax, k.relativeTolerance * referenceMax);
+            EXPECT_EQ (fast.firstPosition, reference.firstPosition);
+            EXPECT_EQ (fast.secondPosition, reference.secondPosition);
+            EXPECT_EQ (std::memcmp (fast.firstRing, reference.firstRing, sizeof (fast.firstRing)), 0);
         }
     }
 }
