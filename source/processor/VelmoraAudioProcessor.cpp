@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 #include "Parameters.h"
+#include "PluginState.h"
 
 namespace velmora
 {
@@ -71,12 +72,14 @@ void VelmoraAudioProcessor::setCurrentProgram (int) {}
 const juce::String VelmoraAudioProcessor::getProgramName (int) { return {}; }
 void VelmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    PluginState::save (*this, destination);
 }
 
-void VelmoraAudioProcessor::setStateInformation (const void*, int)
+void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    PluginState::load (*this, data, sizeInBytes);
 }
 
 bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

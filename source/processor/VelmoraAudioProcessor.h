@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../host/EmbeddedMeterState.h"
+#include "../host/Vst3Extensions.h"
 #include "../meter/MeterEngine.h"
 #include "../meter/MeterSnapshot.h"
 
@@ -44,6 +45,10 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+   #if JUCE_MAJOR_VERSION >= 8
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return &vst3Extensions; }
+   #endif
+
     /** Readings published by the audio thread. */
     MeterSnapshot snapshot;
     /** Display state of the host-embedded meter. */
@@ -55,6 +60,7 @@ public:
     std::atomic<int> editorHeight { 0 };
 
 private:
+    Vst3Extensions vst3Extensions;
     MeterEngine engine;
 
 public:
