@@ -1,0 +1,63 @@
+#include "HostHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::hosting
+{
+
+juce::OwnedArray<juce::PluginDescription> HostedFormat::scan()
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format->findAllTypesForFile (found, identifier);
+    return found;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedFormat::instantiate (double sampleRate, int blockSize)
+{
+    auto found = scan();
+
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << name << ": the scan found " << found.size() << " plug-ins";
+        return nullptr;
+    }
+
+    juce::String error;
+    auto instance = format->createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+        ADD_FAILURE() << name << ": " << error;
+
+    return instance;
+}
+
+HostedFormat openFormat (const juce::String& name)
+{
+    HostedFormat hosted;
+    hosted.name = name;
+
+    if (name == "VST3")
+    {
+        hosted.format = std::make_unique<juce::VST3PluginFormat>();
+        // The binary sits in Velmora.vst3/Contents/<architecture>/.
+        hosted.identifier = juce::File (VELMORA_VST3_BINARY_DIR).getParentDirectory().getParentDirectory().getFullPathName();
+    }
+    else
+    {
+        // LV2 hosts find plug-ins by URI once the folder holding the bundle has been searched.
+        auto lv2 = std::make_unique<juce::LV2PluginFormat>();
+        const auto uris = lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (VELMORA_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+        hosted.identifier = "https://torresonante.com/plugins/velmora";
+        EXPECT_TRUE (uris.contains (hosted.identifier)) << uris.joinIntoString (", ");
+        hosted.format = std::move (lv2);
+    }
+
+    return hosted;
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+} // namespace velmora::hosting

@@ -1,0 +1,352 @@
+// The built VST3 and LV2 bundles loaded through JUCE's own plug-in hosting, as a DAW loads them.
+
+#include "HostHarness.h"
+#include "HostStateEditing.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <thread>
+
+using namespace velmora::hosting;
+
+namespace
+{
+    using Set = juce::AudioChannelSet;
+
+    juce::AudioProcessor::BusesLayout layoutOf (const Set& input, const Set& output)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.outputBuses.add (output);
+        return layout;
+    }
+
+    /** The parameters a host shows for Velmora, without the bypass switch a wrapper may add. */
+    juce::Array<juce::AudioProcessorParameter*> velmoraParameters (juce::AudioPluginInstance& instance)
+    {
+        juce::Array<juce::AudioProcessorParameter*> result;
+
+        for (auto* p : instance.getParameters())
+            if (p != instance.getBypassParameter())
+                result.add (p);
+
+        return result;
+    }
+
+    void fillHostile (juce::AudioBuffer<float>& buffer, std::mt19937& random)
+    {
+        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+        const float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(), -3.0e-39f };
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+                buffer.setSample (c, n, n % 7 == 3 ? specials[static_cast<size_t> (n / 7) % 5] : uniform (random));
+    }
+
+    /** One block of silence: LV2 carries parameter changes to and from the plug-in with the audio. */
+    void processSilence (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        instance.processBlock (buffer, midi);
+    }
+
+    bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+                return false;
+
+        return true;
+    }
+
+    class HostedPlugin : public testing::TestWithParam<const char*>
+    {
+    protected:
+        void SetUp() override { hosted = openFormat (GetParam()); }
+        bool isVst3() const { return hosted.name == "VST3"; }
+
+        HostedFormat hosted;
+    };
+}
+
+TEST_P (HostedPlugin, ScanFindsOneVelmoraEffectByTorresonante)
+{
+    const auto found = hosted.scan();
+    ASSERT_EQ (found.size(), 1);
+    const auto& d = *found[0];
+
+    EXPECT_EQ (d.name, "Velmora");
+    EXPECT_EQ (d.manufacturerName, "Torresonante");
+
+    if (isVst3())
+    {
+        EXPECT_EQ (d.version, "1.5.1");
+    }
+    else
+    {
+        // JUCE's LV2 hosting reports no version; the bundle's description carries it.
+        const auto description = juce::File (VELMORA_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+        EXPECT_TRUE (description.contains ("doap:revision \"1.5.1\"")) << description;
+        EXPECT_TRUE (description.contains ("lv2:minorVersion 5 ;"));
+        EXPECT_TRUE (description.contains ("lv2:microVersion 1 ;"));
+        EXPECT_TRUE (description.contains ("doap:name \"Velmora\""));
+        EXPECT_TRUE (description.contains ("foaf:name \"Torresonante\""));
+    }
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.pluginFormatName, hosted.name);
+
+    if (isVst3())
+    {
+        EXPECT_EQ (d.category, "Fx");
+    }
+
+    auto instance = hosted.instantiate();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getName(), "Velmora");
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+}
+
+TEST_P (HostedPlugin, HostSeesTheTwelveParametersWithTheirNamesRangesDefaultsAndTexts)
+{
+    struct Expected { const char* name; int steps; const char* defaultText; const char* label; std::vector<const char*> texts; };
+    const Expected expected[] = {
+        { "Meter", 3, "VU", "", { "VU", "PPM", "LUFS" } },
+        { "VU Calibration", 19, "-18", "dBFS", { "-24", "-23" } },
+        { "VU Hold", 4, "1 s", "", { "OFF", "1 s", "2 s", "3 s" } },
+        { "VU Mode", 2, "STEREO", "", { "STEREO", "MONO" } },
+        { "PPM Type", 3, "EBU", "", { "EBU", "BBC", "DIN" } },
+        { "PPM Alignment", 19, "-18", "dBFS", { "-24", "-23" } },
+        { "PPM Hold", 4, "1 s", "", { "OFF", "1 s", "2 s", "3 s" } },
+        { "PPM Mode", 2, "STEREO", "", { "STEREO", "MONO" } },
+        { "LUFS TP Hold", 4, "1 s", "", { "OFF", "1 s", "2 s", "3 s" } },
+        { "LUFS Momentary", 2, "Off", "", {} },
+        { "LUFS Short-Term", 2, "On", "", {} },
+        { "LUFS Integrated", 2, "Off", "", {} },
+    };
+
+    auto instance = hosted.instantiate();
+    ASSERT_NE (instance, nullptr);
+    const auto parameters = velmoraParameters (*instance);
+    ASSERT_EQ (parameters.size(), 12);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto& e = expected[i];
+        SCOPED_TRACE (e.name);
+
+        // A VST3 host lists the parameters in the plug-in's order; JUCE's LV2 hosting lists the
+        // plug-in's properties by identifier, so there they are found by name.
+        auto* p = parameters[i];
+
+        if (! isVst3())
+            for (auto* candidate : parameters)
+                if (candidate->getName (100) == e.name)
+                    p = candidate;
+
+        EXPECT_EQ (p->getName (100), e.name);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 100), e.defaultText);
+        EXPECT_EQ (p->getText (p->getValue(), 100), e.defaultText);
+
+        if (isVst3())
+        {
+            // LV2 carries neither units nor step counts for JUCE's parameters. JUCE's integer
+            // parameters are not marked discrete, so VST3 hosts see the calibrations as continuous.
+            EXPECT_EQ (p->getLabel(), e.label);
+            const bool isInteger = juce::String (e.label) == "dBFS";
+            EXPECT_EQ (p->getNumSteps(), isInteger ? juce::AudioProcessor::getDefaultNumParameterSteps() : e.steps);
+        }
+
+        for (size_t t = 0; t < e.texts.size(); ++t)
+        {
+            const float normalised = static_cast<float> (t) / static_cast<float> (e.steps - 1);
+            EXPECT_EQ (p->getText (normalised, 100), e.texts[t]);
+        }
+    }
+}
+
+TEST_P (HostedPlugin, AcceptsMatchingMonoAndStereoAndNothingElse)
+{
+    auto instance = hosted.instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::create5point1(), Set::create5point1())));
+
+    // An LV2 plug-in declares one fixed set of ports (JUCE writes the default stereo pair), so
+    // an LV2 host cannot ask for mono; a VST3 host negotiates it.
+    EXPECT_EQ (instance->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())), isVst3());
+}
+
+TEST_P (HostedPlugin, AudioPassesBitForBitAtEveryRateAndBlockSize)
+{
+    auto instance = hosted.instantiate();
+    ASSERT_NE (instance, nullptr);
+    std::mt19937 random (5);
+    juce::MidiBuffer midi;
+
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        instance->releaseResources();
+        instance->prepareToPlay (rate, 4096);
+
+        for (int samples : { 1, 4096, 17, 256, 1000, 2, 4095, 512 })
+        {
+            juce::AudioBuffer<float> buffer (2, samples);
+            fillHostile (buffer, random);
+            const juce::AudioBuffer<float> original (buffer);
+
+            instance->processBlock (buffer, midi);
+            ASSERT_TRUE (sameBits (buffer, original)) << samples << " samples";
+        }
+    }
+}
+
+TEST_P (HostedPlugin, StateRestoresIntoAFreshInstanceAndACorruptOneIsHarmless)
+{
+    auto source = hosted.instantiate();
+    ASSERT_NE (source, nullptr);
+    const auto parameters = velmoraParameters (*source);
+    ASSERT_EQ (parameters.size(), 12);
+
+    // Every parameter away from its default, to one end of its range (a valid value for all).
+    float values[12] {};
+    for (int i = 0; i < 12; ++i)
+    {
+        values[i] = parameters[i]->getDefaultValue() < 0.5f ? 1.0f : 0.0f;
+        parameters[i]->setValueNotifyingHost (values[i]);
+    }
+
+    processSilence (*source);
+    pumpMessages (50);
+    juce::MemoryBlock saved;
+    source->getStateInformation (saved);
+
+    // The size of an editor the user had open, as the plug-in writes it into its own block.
+    auto pluginXml = readPluginXml (saved);
+    ASSERT_NE (pluginXml, nullptr) << "Velmora's block was not found in the host's state";
+    EXPECT_EQ (pluginXml->getTagName(), "STATE");
+    pluginXml->setAttribute ("uiW", 1011);
+    pluginXml->setAttribute ("uiH", 569);
+    const auto state = writePluginXml (saved, *pluginXml).value_or (juce::MemoryBlock());
+
+    auto restored = hosted.instantiate();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    processSilence (*restored);
+    pumpMessages (50);
+
+    const auto restoredParameters = velmoraParameters (*restored);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR (restoredParameters[i]->getValue(), values[i], 1e-6) << restoredParameters[i]->getName (100);
+
+    // Saved again, the fresh instance writes the same editor size.
+    juce::MemoryBlock resaved;
+    restored->getStateInformation (resaved);
+    const auto resavedXml = readPluginXml (resaved);
+    ASSERT_NE (resavedXml, nullptr);
+    EXPECT_EQ (resavedXml->getIntAttribute ("uiW"), 1011);
+    EXPECT_EQ (resavedXml->getIntAttribute ("uiH"), 569);
+
+    // A damaged block: the fresh instance keeps its defaults and goes on working.
+    auto damaged = hosted.instantiate();
+    ASSERT_NE (damaged, nullptr);
+    juce::MemoryBlock garbage (saved);
+    for (size_t i = 8; i < garbage.getSize(); i += 3)
+        garbage[i] = static_cast<char> (garbage[i] ^ 0x5a);
+
+    damaged->setStateInformation (garbage.getData(), static_cast<int> (garbage.getSize()));
+    damaged->setStateInformation ("VC2!", 4);
+    processSilence (*damaged);
+    pumpMessages (50);
+
+    const auto damagedParameters = velmoraParameters (*damaged);
+    for (auto* p : damagedParameters)
+        EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (100);
+}
+
+TEST_P (HostedPlugin, ManyInstancesLiveAndDieInOneProcess)
+{
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+
+    for (int i = 0; i < 32; ++i)
+    {
+        instances.push_back (hosted.instantiate (i % 2 == 0 ? 44100.0 : 96000.0, 256));
+        ASSERT_NE (instances.back(), nullptr);
+    }
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        for (auto& instance : instances)
+        {
+            buffer.clear();
+            buffer.setSample (0, round, 0.5f);
+            instance->processBlock (buffer, midi);
+            EXPECT_EQ (buffer.getSample (0, round), 0.5f);
+        }
+    }
+
+    instances.clear();
+}
+
+TEST_P (HostedPlugin, EditorComesAndGoesWhileAudioRuns)
+{
+    ASSERT_TRUE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        << "editor tests need a display (scripts/test runs them under xvfb-run)";
+
+    auto instance = hosted.instantiate (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        std::mt19937 random (9);
+
+        while (running)
+        {
+            fillHostile (buffer, random);
+            instance->processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int round = 0; round < 8; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        pumpMessages (40);
+        editor.reset();
+        pumpMessages (10);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+}
+
+std::string formatName (const testing::TestParamInfo<const char*>& format)
+{
+    return format.param;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3", "LV2"), formatName);
