@@ -1,0 +1,144 @@
+#include "ThemeFiles.h"
+#include "FamilyThemes.h"
+#include "LivePalette.h"
+
+namespace velmora
+{
+
+namespace
+{
+    /** The cleaning rule without the length limit. */
+    juce::String cleanWithoutLimit (const juce::String& name)
+    {
+        auto cleaned = name.trim().removeCharacters ("\"#@,;:<>*^|?\\/");
+
+        while (cleaned.endsWithChar ('.') || cleaned.endsWithChar (' '))
+            cleaned = cleaned.dropLastCharacters (1);
+
+        return cleaned;
+    }
+}
+
+juce::File themesFolder()
+{
+    // On Windows the framework asks the shell for the Documents folder (CSIDL_PERSONAL); on Linux
+    // it is the user's XDG documents folder.
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+               .getChildFile ("Torresonante")
+               .getChildFile ("Temas");
+}
+
+juce::String cleanThemeName (const juce::String& name)
+{
+    return cleanWithoutLimit (name).substring (0, ThemeFiles::maximumNameLength);
+}
+
+std::optional<juce::Colour> parseThemeColour (const juce::String& text)
+{
+    auto digits = text.trim();
+
+    if (digits.startsWithChar ('#'))
+        digits = digits.substring (1);
+
+    if (digits.length() != 6 || ! digits.containsOnly ("0123456789abcdefABCDEF"))
+        return std::nullopt;
+
+    return juce::Colour (0xff000000u | static_cast<juce::uint32> (digits.getHexValue32()));
+}
+
+bool writeThemeFile (const ThemePalette& theme, const juce::File& file)
+{
+    juce::XmlElement root ("TSTEMA");
+    root.setAttribute ("version", "1");
+    root.setAttribute ("nombre", theme.name);
+
+    for (int role = 0; role < colourRoleCount; ++role)
+        root.setAttribute (roleKey (role), colourText (theme.colours[static_cast<size_t> (role)]));
+
+    file.getParentDirectory().createDirectory();
+
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return false;
+
+        root.writeTo (out, juce::XmlElement::TextFormat());
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+std::optional<ThemePalette> readThemeFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > ThemeFiles::maximumFileSize)
+        return std::nullopt;
+
+    const auto root = juce::parseXML (file);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("TSTEMA"))
+        return std::nullopt;
+
+    ThemePalette theme;
+    theme.name = root->getStringAttribute ("nombre", file.getFileNameWithoutExtension()).substring (0, ThemeFiles::maximumNameLength);
+
+    for (int role = 0; role < colourRoleCount; ++role)
+    {
+        const auto colour = parseThemeColour (root->getStringAttribute (roleKey (role)));
+
+        if (! colour)
+            return std::nullopt;
+
+        theme.colours[static_cast<size_t> (role)] = *colour;
+    }
+
+    return theme;
+}
+
+juce::Array<juce::File> listThemeFiles()
+{
+    auto files = themesFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + ThemeFiles::extension);
+
+    struct NaturalOrder
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            return a.getFileName().compareNatural (b.getFileName(), false);
+        }
+    };
+
+    NaturalOrder order;
+    files.sort (order, true);
+    return files;
+}
+
+std::optional<ThemePalette> loadThemeBySelection (const juce::String& selection, bool english)
+{
+    if (selection.isEmpty())
+        return std::nullopt;
+
+    if (const int family = familyIndexOf (selection); family >= 0)
+        return familyTheme (family, english);
+
+    const int dot = selection.lastIndexOfChar ('.');
+    const auto name = dot < 0 ? selection : selection.substring (0, dot);
+
+    if (cleanWithoutLimit (selection) != selection || name.length() > ThemeFiles::maximumNameLength)
+        return std::nullopt;
+
+    const auto folder = themesFolder();
+    const auto file = folder.getChildFile (selection);
+
+    // The rule above already keeps to the folder; this makes sure of it.
+    if (file.getParentDirectory() != folder)
+        return std::nullopt;
+
+    return readThemeFile (file);
+}
+
+} // namespace velmora

@@ -1,0 +1,99 @@
+// The per-user settings file: defaults, keeping other keys, damage, failed saves and two writers.
+
+#include "prefs/Preferences.h"
+#include "support/ChildProcessModes.h"
+#include "support/UserFixture.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+    using PreferencesStore = FreshUser;
+
+    std::unique_ptr<juce::XmlElement> settingsXml()
+    {
+        return juce::parseXML (Preferences::file());
+    }
+
+    juce::String storedValue (const juce::String& key)
+    {
+        if (auto xml = settingsXml())
+            for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                if (value->getStringAttribute ("name") == key)
+                    return value->getStringAttribute ("val");
+
+        return "<missing>";
+    }
+}
+
+TEST_F (PreferencesStore, LivesInTheUsersSettingsFolder)
+{
+    EXPECT_EQ (Preferences::file(), TemporaryUser::home().getChildFile (".config/Torresonante/Velmora.settings"));
+}
+
+TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
+{
+    const ScopedEnvironment locale ({ { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", "es_ES.UTF-8" } });
+    auto store = openPreferences();
+
+    EXPECT_FALSE (Preferences::file().exists());
+    EXPECT_TRUE (store->getBoolValue ("tips", true));
+    EXPECT_FALSE (isEnglish());   // Spanish system, no stored choice
+    EXPECT_EQ (liveColour (Slot::fondo), juce::Colour (0xFF080B10));   // Black glass
+    EXPECT_EQ (baseThemeFlag(), 0);
+    EXPECT_TRUE (themeSelection().isEmpty());
+}
+
+TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)
+{
+    Preferences::file().getParentDirectory().createDirectory();
+    Preferences::file().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                         "  <VALUE name=\"otherFeature\" val=\"keep me\"/>\n  <VALUE name=\"temaPropio\" val=\"familia:jade\"/>\n</PROPERTIES>\n");
+
+    EXPECT_TRUE (writePreference ("lang", true));
+
+    const auto xml = settingsXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+    EXPECT_EQ (storedValue ("lang"), "1");
+    EXPECT_EQ (storedValue ("otherFeature"), "keep me");
+    EXPECT_EQ (storedValue ("temaPropio"), "familia:jade");
+
+    writePreference ("lang", false);
+    EXPECT_EQ (storedValue ("lang"), "0");
+}
+
+TEST_F (PreferencesStore, ADamagedFileReadsAsDefaultsAndIsReplacedByTheNextWrite)
+{
+    Preferences::file().getParentDirectory().createDirectory();
+    Preferences::file().replaceWithText ("<PROPERTIES><VALUE name=\"tips\" val=\"0\"");
+
+    EXPECT_TRUE (openPreferences()->getBoolValue ("tips", true));
+    EXPECT_TRUE (writePreference ("theme", 1));
+    EXPECT_EQ (storedValue ("theme"), "1");
+}
+
+TEST_F (PreferencesStore, AFailedSaveIsQuietAndTheChoiceHoldsUntilTheModuleIsLoadedAgain)
+{
+    // The tests run as root, for whom a read-only folder is still writable: a file standing where
+    // the settings folder should be makes every save fail instead.
+    const ScopedEnvironment locale ({ { "LC_ALL", "en_GB.UTF-8" } });
+    Preferences::file().getParentDirectory().getParentDirectory().createDirectory();
+    Preferences::file().getParentDirectory().replaceWithText ("not a folder");
+
+    EXPECT_FALSE (writePreference ("tips", false));
+    EXPECT_TRUE (isEnglish());
+    setEnglish (false);
+    EXPECT_FALSE (isEnglish());
+
+    forgetLanguage();   // as when the host loads the module again
+    EXPECT_TRUE (isEnglish());
+}
+
+TEST_F (PreferencesStore, TwoProcessesWritingAtOnceBothLand)
+{
+    runChildrenTogether ({ "write:first:150", "write:second:150" });
+    EXPECT_EQ (storedValue ("first"), "150");
+    EXPECT_EQ (storedValue ("second"), "150");
+}

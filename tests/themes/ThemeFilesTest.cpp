@@ -1,0 +1,188 @@
+// Theme files: the colour grammar, tolerant reading, strict colours, order, and selections that
+// must never reach outside the themes folder.
+
+#include "support/ChildProcessModes.h"
+#include "support/UserFixture.h"
+#include "themes/FamilyThemes.h"
+#include "themes/ThemeFiles.h"
+#include "themes/ThemeSelection.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+    using ThemeFileTest = FreshUser;
+
+    const char* const goodColours = "fondo=\"#0b1311\" panel=\"#131d1a\" placa=\"#1c2a26\" acento=\"#2fc08a\" destacado=\"#eef5f1\" "
+                                    "texto=\"#c3d0ca\" rotulos=\"#7d8a85\" secundario=\"#86928d\"";
+
+    juce::File writeText (const juce::String& name, const juce::String& text)
+    {
+        const auto file = themesFolder().getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        return file;
+    }
+}
+
+TEST_F (ThemeFileTest, ColourValues)
+{
+    struct Case { const char* text; std::optional<juce::uint32> colour; };
+    const Case cases[] = {
+        { "#2FC08A", 0xFF2FC08A }, { "2fc08a", 0xFF2FC08A }, { "  #2fc08a \t", 0xFF2FC08A }, { "#000000", 0xFF000000 },
+        { "#2fc", std::nullopt }, { "#802fc08a", std::nullopt }, { "##2fc08a", std::nullopt }, { "#2fc08g", std::nullopt },
+        { "", std::nullopt }, { "#", std::nullopt }, { "# 2fc08a", std::nullopt }, { "0x2fc08a", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto colour = parseThemeColour (c.text);
+        ASSERT_EQ (colour.has_value(), c.colour.has_value()) << "\"" << c.text << "\"";
+
+        if (colour)
+        {
+            EXPECT_EQ (colour->getARGB(), *c.colour) << c.text;
+        }
+    }
+
+    // One bad colour spoils the whole file.
+    const auto bad = writeText ("Malo.tstema", "<TSTEMA " + juce::String (goodColours).replace ("#7d8a85", "#7d8a8") + "/>");
+    EXPECT_FALSE (readThemeFile (bad).has_value());
+    const auto missing = writeText ("Falta.tstema", "<TSTEMA " + juce::String (goodColours).replace ("rotulos=", "Rotulos=") + "/>");
+    EXPECT_FALSE (readThemeFile (missing).has_value());
+}
+
+TEST_F (ThemeFileTest, ReadingIsTolerantOfEverythingButTheColours)
+{
+    struct Case { const char* name; juce::String text; bool valid; const char* themeName; };
+    const Case cases[] = {
+        { "upper.tstema", "<TSTEMA nombre=\"Verde\" " + juce::String (goodColours) + "/>", true, "Verde" },
+        { "lower.tstema", "<tstema nombre=\"Verde\" " + juce::String (goodColours) + "/>", true, "Verde" },
+        { "other.tstema", "<THEME nombre=\"Verde\" " + juce::String (goodColours) + "/>", false, "" },
+        { "Sin nombre.tstema", "<TSTEMA " + juce::String (goodColours) + "/>", true, "Sin nombre" },
+        { "long.tstema", "<TSTEMA nombre=\"" + juce::String::repeatedString ("x", 70) + "\" " + goodColours + "/>", true, nullptr },
+        { "extra.tstema", "<TSTEMA version=\"7\" autor=\"yo\" nombre=\"Extra\" " + juce::String (goodColours) + "><hijo/></TSTEMA>", true, "Extra" },
+        { "notxml.tstema", "fondo=#0b1311", false, "" },
+        { "empty.tstema", "", false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto theme = readThemeFile (writeText (c.name, c.text));
+        ASSERT_EQ (theme.has_value(), c.valid);
+
+        if (! theme)
+            continue;
+
+        EXPECT_EQ (theme->name, c.themeName != nullptr ? juce::String (c.themeName) : juce::String::repeatedString ("x", 60));
+        EXPECT_EQ (theme->colours, familyTheme (0, true).colours);
+    }
+
+    EXPECT_FALSE (readThemeFile (themesFolder().getChildFile ("nothing.tstema")).has_value());
+    EXPECT_FALSE (readThemeFile (themesFolder()).has_value());
+}
+
+TEST_F (ThemeFileTest, FilesOfUpToSixtyFourKilobytesAreRead)
+{
+    const juce::String head = "<TSTEMA nombre=\"Grande\" " + juce::String (goodColours) + "/>";
+
+    for (juce::int64 size : { juce::int64 { 65536 }, juce::int64 { 65537 } })
+    {
+        // Padding after the element: white space is allowed at the end of an XML document.
+        const auto text = head + juce::String::repeatedString (" ", static_cast<int> (size) - head.length());
+        const auto file = writeText ("grande.tstema", text);
+        ASSERT_EQ (file.getSize(), size);
+        EXPECT_EQ (readThemeFile (file).has_value(), size == 65536) << size;
+    }
+}
+
+TEST_F (ThemeFileTest, WritingAndReadingBackGiveTheSameTheme)
+{
+    auto theme = familyTheme (1, true);
+    theme.name = juce::String (juce::CharPointer_UTF8 ("Ma\xc3\xb1" "ana & <noche>"));
+    const auto file = themesFolder().getChildFile ("Manana.tstema");
+
+    ASSERT_TRUE (writeThemeFile (theme, file));
+    EXPECT_EQ (readThemeFile (file), theme);
+
+    // The framework's layout: declaration, CR LF line ends, attributes in role order.
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_LT (text.indexOf ("version=\"1\""), text.indexOf ("nombre="));
+    EXPECT_LT (text.indexOf ("nombre="), text.indexOf ("fondo=\"#1f2827\""));
+    EXPECT_LT (text.indexOf ("rotulos="), text.indexOf ("secundario=\"#8fc3c0\""));
+
+    // An existing file is replaced.
+    theme.name = "Otra";
+    ASSERT_TRUE (writeThemeFile (theme, file));
+    EXPECT_EQ (readThemeFile (file)->name, "Otra");
+    EXPECT_EQ (themesFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST_F (ThemeFileTest, ListedInNaturalOrderIgnoringCase)
+{
+    for (const char* name : { "Tema 10.tstema", "Tema 2.tstema", "Beta.tstema", "alfa.tstema", "notes.txt" })
+        writeText (name, "<TSTEMA " + juce::String (goodColours) + "/>");
+
+    themesFolder().getChildFile ("Carpeta.tstema").createDirectory();
+
+    juce::StringArray names;
+    for (const auto& file : listThemeFiles())
+        names.add (file.getFileName());
+
+    EXPECT_EQ (names, juce::StringArray ({ "alfa.tstema", "Beta.tstema", "Tema 2.tstema", "Tema 10.tstema" }));
+
+    themesFolder().deleteRecursively();
+    EXPECT_TRUE (listThemeFiles().isEmpty());
+}
+
+TEST_F (ThemeFileTest, CleaningNames)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = { { "  Mi tema  ", "Mi tema" }, { "a/b\\c:d*e?f\"g<h>i|j#k@l,m;n^o", "abcdefghijklmno" }, { "fin...  . ", "fin" },
+                           { "..", "" }, { "  ", "" } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (cleanThemeName (c.in), c.out) << c.in;
+
+    EXPECT_EQ (cleanThemeName (juce::String::repeatedString ("n", 70)).length(), 60);
+}
+
+TEST_F (ThemeFileTest, SelectionsNeverReachOutsideTheThemesFolder)
+{
+    // Valid themes placed where a crafted selection would lead.
+    const juce::String good = "<TSTEMA " + juce::String (goodColours) + "/>";
+    themesFolder().getParentDirectory().getChildFile ("fuera.tstema").replaceWithText (good);
+    writeText ("dentro.tstema", good);
+    writeText ("sub/anidado.tstema", good);
+
+    const char* rejected[] = { "../fuera.tstema", "..\\fuera.tstema", "sub/anidado.tstema", "/etc/passwd", "dentro.tstema ",
+                               " dentro.tstema", "dentro.tstema.", "..", ".", "C:fuera.tstema", "~/fuera.tstema" };
+
+    for (const char* selection : rejected)
+        EXPECT_FALSE (loadThemeBySelection (selection, true).has_value()) << selection;
+
+    EXPECT_TRUE (loadThemeBySelection ("dentro.tstema", true).has_value());
+    EXPECT_FALSE (loadThemeBySelection ("", true).has_value());
+    EXPECT_EQ (loadThemeBySelection ("familia:ambar", false)->name, "Ambar");
+
+    const auto sixty = juce::String::repeatedString ("s", 60);
+    writeText (sixty + ".tstema", good);
+    writeText (sixty + "s.tstema", good);
+    EXPECT_TRUE (loadThemeBySelection (sixty + ".tstema", true).has_value());
+    EXPECT_FALSE (loadThemeBySelection (sixty + "s.tstema", true).has_value());
+}
+
+TEST_F (ThemeFileTest, ASixtyCharacterThemeIsSelectedAgainAfterARestart)
+{
+    auto theme = familyTheme (4, true);
+    theme.name = juce::String::repeatedString ("Z", 60);
+    const auto file = themesFolder().getChildFile (cleanThemeName (theme.name) + ThemeFiles::extension);
+    ASSERT_TRUE (writeThemeFile (theme, file));
+    ASSERT_TRUE (selectCustomTheme (file));
+
+    // Another process, as the host started again, loads the stored choice.
+    EXPECT_EQ (runChild ("theme"), file.getFileName() + "|#100e0c");
+}
