@@ -155,7 +155,7 @@ TEST_F (Palettes, EmblemTakesTheThemeColours)
         }
 
         EXPECT_EQ (image.getPixelAt (64, 20).getARGB(), liveColour (Slot::fondo).getARGB()) << family;
-        EXPECT_EQ (image.getPixelAt (69, 94).getARGB(), juce::Colour (family == 5 ? 0xFF6E521E : 0xFFD7B579).getARGB()) << family;
+        EXPECT_EQ (image.getPixelAt (69, 98).getARGB(), juce::Colour (family == 5 ? 0xFF6E521E : 0xFFD7B579).getARGB()) << family;
     }
 }
 
