@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 #include "Parameters.h"
+#include "../editor/VelmoraEditor.h"
 #include "PluginState.h"
 
 namespace velmora
@@ -61,7 +62,7 @@ bool VelmoraAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VelmoraEditor (*this);
 }
 
 bool VelmoraAudioProcessor::hasEditor() const { return true; }

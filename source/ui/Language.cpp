@@ -68,6 +68,11 @@ void setEnglish (bool english)
     writePreference ("lang", english);
 }
 
+void useLanguageForThisProcess (bool english)
+{
+    languageCache.exchange (english ? 1 : 0);
+}
+
 void forgetLanguage()
 {
     languageCache.exchange (-1);

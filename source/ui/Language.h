@@ -33,6 +33,9 @@ juce::String joinLanguages (const juce::String& spanish, const juce::String& eng
 /** The part of a bilingual text for the current language; a text without U+001F is the same in both. */
 juce::String pickLanguage (const juce::String& text);
 
+/** Puts a language in force for this process without storing it (tools that render pictures). */
+void useLanguageForThisProcess (bool english);
+
 /** Forgets the language read so far, as when the module is loaded again. */
 void forgetLanguage();
 

@@ -1,0 +1,89 @@
+#include "Readouts.h"
+#include "../themes/LivePalette.h"
+#include "../ui/Language.h"
+
+#include <cmath>
+
+namespace velmora
+{
+
+juce::String formatLevel (double x, bool showPlus)
+{
+    const double r = std::round (10.0 * x) / 10.0;   // std::round takes halves away from zero
+    const auto digits = juce::String (std::abs (r), 1);
+
+    if (r < 0.0)
+        return ReadoutTexts::minusSign() + digits;
+
+    return (showPlus && r > 0.0 ? "+" : "") + digits;
+}
+
+namespace ReadoutTexts
+{
+    juce::String minusSign() { return juce::String::charToString (0x2212); }
+    juce::String minusInfinity() { return minusSign() + juce::String::charToString (0x221e); }
+    juce::String noValue() { return juce::String::charToString (0x2014); }
+
+    juce::String truePeak (double linear)
+    {
+        return linear < 1e-6 ? minusInfinity() : formatLevel (20.0 * std::log10 (linear), true);
+    }
+
+    bool isOver (double linear) noexcept
+    {
+        return linear > 1.0;
+    }
+
+    juce::String level (int faceMode, double linear, int calibration)
+    {
+        if (! (linear > 1e-10))
+            return minusInfinity();
+
+        const double db = 20.0 * std::log10 (linear);
+
+        if (faceMode == faceVu)
+            return formatLevel (db, true);
+
+        return formatLevel (db - calibration - (faceMode == facePpmDin ? 9.0 : 0.0), true);
+    }
+
+    juce::String loudness (double lufs)
+    {
+        return lufs <= -99.0 ? noValue() : formatLevel (lufs, false);
+    }
+
+    juce::String calibrationCaption (int calibration, bool vu)
+    {
+        return (calibration < 0 ? minusSign() : juce::String()) + juce::String (std::abs (calibration)) + (vu ? " dBFS = 0 VU" : " dBFS");
+    }
+}
+
+std::vector<DialReadout> loudnessReadouts (double shortTerm, double integrated, double momentary, double heldTruePeak)
+{
+    const bool english = isEnglish();
+    const auto opaque = [] (juce::Colour c) { return c.withAlpha (static_cast<juce::uint8> (0xFF)); };
+
+    return {
+        { "SHORT-TERM", ReadoutTexts::loudness (shortTerm), "LUFS", liveColour (Slot::aguja) },
+        { english ? "INTEGRATED" : "INTEGRADO", ReadoutTexts::loudness (integrated), "LUFS", liveColour (Slot::secundario) },
+        { english ? "MOMENTARY" : juce::String (juce::CharPointer_UTF8 ("MOMENT\xc3\x81NEO")), ReadoutTexts::loudness (momentary), "LUFS",
+          opaque (liveColour (Slot::destacado)) },
+        { "TRUE PEAK", ReadoutTexts::truePeak (heldTruePeak), "dBTP", liveColour (ReadoutTexts::isOver (heldTruePeak) ? Slot::alerta : Slot::texto) },
+    };
+}
+
+std::vector<DialReadout> levelReadouts (int faceMode, double heldTruePeak, double level, double heldLevel, int holdIndex, int calibration)
+{
+    const bool english = isEnglish();
+    const juce::String unit = faceMode == faceVu ? "VU" : "dB";
+    const bool holdOff = holdIndex == 0;
+
+    return {
+        { "TRUE PEAK", ReadoutTexts::truePeak (heldTruePeak), "dBTP", liveColour (ReadoutTexts::isOver (heldTruePeak) ? Slot::alerta : Slot::texto) },
+        { english ? "LEVEL" : "NIVEL", ReadoutTexts::level (faceMode, level, calibration), unit, liveColour (Slot::aguja) },
+        { english ? "HELD" : "RETENIDO", holdOff ? ReadoutTexts::noValue() : ReadoutTexts::level (faceMode, heldLevel, calibration),
+          holdOff ? juce::String() : unit, liveColour (Slot::destacado).withAlpha (static_cast<juce::uint8> (0xFF)) },
+    };
+}
+
+} // namespace velmora

@@ -1,0 +1,62 @@
+#include "VelmoraEditor.h"
+
+#include "../processor/PluginState.h"
+#include "../processor/VelmoraAudioProcessor.h"
+#include "../themes/LivePalette.h"
+
+#include <cmath>
+
+namespace velmora
+{
+
+VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p), content (p)
+{
+    addAndMakeVisible (content);
+
+    // Read before any resize below: every resize stores the editor's size in the processor.
+    int w = processor.editorWidth.load();
+    int h = processor.editorHeight.load();
+
+    setResizable (true, true);
+
+    if (auto* editorConstrainer = getConstrainer())
+        editorConstrainer->setFixedAspectRatio (aspectRatio);
+
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setSize (VelmoraContent::logicalWidth, VelmoraContent::logicalHeight);
+
+    if (auto* editorConstrainer = getConstrainer(); editorConstrainer != nullptr && w > 0 && h > 0)
+    {
+        // The width decides; the height follows the aspect ratio (nearest, ties to even).
+        if (const double ratio = editorConstrainer->getFixedAspectRatio(); ratio > 0.0)
+            h = static_cast<int> (std::nearbyint (w / ratio));
+
+        if (w >= minimumWidth && w <= maximumWidth && h >= minimumHeight && h <= maximumHeight)
+            setSize (w, h);
+    }
+}
+
+VelmoraEditor::~VelmoraEditor() = default;
+
+void VelmoraEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (liveColour (Slot::fondo));
+}
+
+void VelmoraEditor::resized()
+{
+    const float scale = static_cast<float> (getWidth()) / static_cast<float> (VelmoraContent::logicalWidth);
+    content.setTransform (juce::AffineTransform::scale (scale, scale));
+    content.setBounds (0, 0, VelmoraContent::logicalWidth, VelmoraContent::logicalHeight);
+
+    const auto plausible = [] (int side) { return side >= 1 && side <= PluginState::largestEditorSide; };
+
+    if (plausible (getWidth()) && plausible (getHeight()))
+    {
+        processor.editorWidth.exchange (getWidth());
+        processor.editorHeight.exchange (getHeight());
+    }
+}
+
+} // namespace velmora

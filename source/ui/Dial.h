@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ScaleLaws.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace velmora
+{
+
+/** One column of a face's readout strip. */
+struct DialReadout
+{
+    juce::String label, value, unit;
+    juce::Colour valueColour;
+
+    bool operator== (const DialReadout& other) const noexcept
+    {
+        return label == other.label && value == other.value && unit == other.unit && valueColour == other.valueColour;
+    }
+
+    bool operator!= (const DialReadout& other) const noexcept { return ! operator== (other); }
+};
+
+/** The analogue meter face: arc scale, red zone, up to four needles, the mode title and a bottom
+    strip with two captions or a row of readouts. A passive view: everything arrives through the
+    setters, each of which repaints only when something really changed. */
+class Dial : public juce::Component
+{
+public:
+    /** Where things go in the full-size layout, for a face of a given size. */
+    struct Geometry
+    {
+        float stripHeight, faceHeight;
+        float cx, cy, radius;
+        float majorTick, minorTick, numberRadius;
+        float titleTop;
+
+        static Geometry full (float width, float height, bool hasRows);
+    };
+
+    Dial();
+
+    void setMode (int newMode);
+    void setLevelNeedles (double needle, double peak, bool showPeak, double spare);
+    void setLoudnessNeedles (double main, bool showMain, double second, bool showSecond, double third, bool showThird);
+    void setCaptions (const juce::String& left, const juce::String& right);
+    void setReadouts (const std::vector<DialReadout>& newReadouts);
+
+    /** The proportional layout, for faces of any size (set once by an embedder before painting). */
+    bool compactLayout = false;
+    float stripHeight = 0.0f;
+
+    int getMode() const noexcept { return mode; }
+    const std::vector<DialReadout>& getReadouts() const noexcept { return readouts; }
+    juce::String getLeftCaption() const { return captionLeft; }
+    juce::String getRightCaption() const { return captionRight; }
+
+    void paint (juce::Graphics&) override;
+
+private:
+    int mode = 0;
+    double needle = 0.0, peak = 0.0, second = 0.0;
+    bool showPeak = false, showSecond = false, showMain = true, showThird = false;
+    double third = 0.0;
+    juce::String captionLeft, captionRight;
+    std::vector<DialReadout> readouts;
+
+    void paintFaceBackground (juce::Graphics&, float cornerRadius) const;
+    void paintFull (juce::Graphics&) const;
+    void paintCompact (juce::Graphics&) const;
+    void paintNeedles (juce::Graphics&, juce::Point<float> pivot, float from, float to, float thickness) const;
+    void paintStrip (juce::Graphics&, float faceHeight, float stripH) const;
+};
+
+} // namespace velmora

@@ -1,0 +1,146 @@
+#include "ScaleLaws.h"
+
+#include <cmath>
+
+namespace velmora
+{
+
+namespace
+{
+    std::vector<ScaleMark> buildVu()
+    {
+        const struct { double db; const char* label; } marks[] = {
+            { -20, "20" }, { -15, "" }, { -12, "" }, { -10, "10" }, { -7, "7" }, { -5, "5" }, { -3, "3" },
+            { -2, "2" }, { -1, "1" }, { 0, "0" }, { 1, "1" }, { 2, "2" }, { 3, "3" },
+        };
+
+        std::vector<ScaleMark> scale;
+        for (const auto& m : marks)
+            scale.push_back ({ std::pow (10.0, m.db / 20.0), m.label, m.db > 0.0 });
+
+        return scale;
+    }
+
+    std::vector<ScaleMark> buildEbu()
+    {
+        std::vector<ScaleMark> scale;
+        const char* labels[] = { "-12", "", "-8", "", "-4", "", "TEST", "", "+4", "", "+8", "", "+12" };
+
+        for (int i = 0; i < 13; ++i)
+            scale.push_back ({ -12.0 + 2.0 * i, labels[i], i >= 11 });
+
+        return scale;
+    }
+
+    std::vector<ScaleMark> buildBbc()
+    {
+        std::vector<ScaleMark> scale;
+
+        for (int i = 0; i < 7; ++i)
+            scale.push_back ({ -12.0 + 4.0 * i, juce::String (i + 1), i == 6 });
+
+        return scale;
+    }
+
+    std::vector<ScaleMark> buildDin()
+    {
+        // Values in dB relative to alignment; the DIN scale reads value - 9.
+        const struct { double value; const char* label; } marks[] = {
+            { -41, "-50" }, { -31, "-40" }, { -21, "-30" }, { -11, "-20" }, { -1, "-10" }, { 4, "-5" }, { 9, "0" }, { 14, "+5" },
+        };
+
+        std::vector<ScaleMark> scale;
+        for (const auto& m : marks)
+            scale.push_back ({ m.value, m.label, m.value > 9.0 });
+
+        return scale;
+    }
+
+    std::vector<ScaleMark> buildLufs()
+    {
+        const struct { double value; const char* label; } marks[] = {
+            { -40, "40" }, { -35, "" }, { -30, "30" }, { -25, "" }, { -20, "20" }, { -15, "" }, { -10, "10" }, { -9, "9" }, { -8, "8" },
+            { -7, "7" }, { -6, "6" }, { -5, "5" }, { -4, "4" }, { -3, "3" }, { -2, "2" }, { -1, "1" }, { 0, "0" },
+        };
+
+        std::vector<ScaleMark> scale;
+        for (const auto& m : marks)
+            scale.push_back ({ m.value, m.label, false });
+
+        return scale;
+    }
+}
+
+const std::vector<ScaleMark>& scaleMarks (int mode)
+{
+    static const std::vector<ScaleMark> scales[] = { buildVu(), buildEbu(), buildBbc(), buildDin(), buildLufs() };
+    return scales[juce::jlimit (0, 4, mode)];
+}
+
+double clamp01 (double x) noexcept
+{
+    if (! std::isfinite (x))
+        return 0.0;
+
+    return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x);
+}
+
+double scalePosition (int mode, double value) noexcept
+{
+    switch (mode)
+    {
+        case faceVu:
+            return clamp01 (value / 1.4125375);   // +3 VU at the right end
+
+        case facePpmEbu:
+        case facePpmBbc:
+            return clamp01 ((value + 12.0) / 24.0);
+
+        case facePpmDin:
+        {
+            // -50 to -20 DIN fills the first quarter of the arc, -20 to +5 the rest.
+            const double d = value - 9.0;
+            return d < -20.0 ? clamp01 ((d + 50.0) * 0.25 / 30.0) : clamp01 ((d + 20.0) * 0.75 / 25.0 + 0.25);
+        }
+
+        case faceLufs:
+        default:
+        {
+            if (! std::isfinite (value))
+                return 0.0;
+
+            // -40..-20 LUFS on 20 % of the arc, -20..-10 on the next 20 %, -10..0 on the last 60 %.
+            if (value < -20.0)
+                return clamp01 ((value + 40.0) * 0.2 / 20.0);
+
+            if (value < -10.0)
+                return clamp01 (0.2 + (value + 20.0) * 0.2 / 10.0);
+
+            return clamp01 ((value + 10.0) * 0.6 / 10.0 + 0.4);
+        }
+    }
+}
+
+double redZoneStart (int mode) noexcept
+{
+    switch (mode)
+    {
+        case faceVu:     return clamp01 (0.7079458067484934);   // 0 VU
+        case facePpmEbu: return 0.875;                          // +9
+        case facePpmBbc: return 0.8333333333333334;             // +8
+        case facePpmDin: return 0.85;                           // DIN 0
+        default:         return -1.0;
+    }
+}
+
+double needleAngle (double fraction) noexcept
+{
+    return (clamp01 (fraction) * 100.0 - 50.0) * 0.017453292;
+}
+
+juce::String withMinusSigns (const juce::String& text)
+{
+    return text.replace ("-", juce::String::charToString (0x2212));
+}
+
+} // namespace velmora

@@ -1,0 +1,121 @@
+#include "EditorPicture.h"
+
+#include "editor/VelmoraEditor.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "themes/FamilyThemes.h"
+#include "themes/LivePalette.h"
+#include "ui/Language.h"
+
+namespace velmora
+{
+
+namespace
+{
+    int indexIn (const juce::StringArray& choices, const juce::String& value)
+    {
+        return choices.indexOf (value.toLowerCase());
+    }
+
+    void setIndex (VelmoraAudioProcessor& processor, const char* id, int index)
+    {
+        if (auto* p = processor.parameters.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (index)));
+    }
+
+    int familyNamed (const juce::String& key)
+    {
+        for (int i = 0; i < familyThemeCount; ++i)
+            if (key.equalsIgnoreCase (familyKey (i)))
+                return i;
+
+        return -1;
+    }
+}
+
+juce::String checkPictureOptions (const PictureOptions& o)
+{
+    if (o.mode.isNotEmpty() && indexIn ({ "vu", "ppm", "lufs" }, o.mode) < 0)
+        return "unknown mode \"" + o.mode + "\" (vu, ppm or lufs)";
+
+    if (o.ppmScale.isNotEmpty() && indexIn ({ "ebu", "bbc", "din" }, o.ppmScale) < 0)
+        return "unknown PPM scale \"" + o.ppmScale + "\" (ebu, bbc or din)";
+
+    if (o.needles.isNotEmpty() && indexIn ({ "stereo", "mono" }, o.needles) < 0)
+        return "unknown needles \"" + o.needles + "\" (stereo or mono)";
+
+    if (o.language.isNotEmpty() && indexIn ({ "es", "en" }, o.language) < 0)
+        return "unknown language \"" + o.language + "\" (es or en)";
+
+    if (o.theme.isNotEmpty() && indexIn ({ "black", "aluminium" }, o.theme) < 0 && familyNamed (o.theme) < 0)
+        return "unknown theme \"" + o.theme + "\" (black, aluminium, jade, corvina, hielo, fucsia, ambar or claro)";
+
+    if (! (o.scale >= 0.75 && o.scale <= 2.0))
+        return "the size must be a scale from 0.75 to 2";
+
+    return {};
+}
+
+void applyPictureOptions (VelmoraAudioProcessor& processor, const PictureOptions& o)
+{
+    if (o.mode.isNotEmpty())
+        setIndex (processor, "meter", indexIn ({ "vu", "ppm", "lufs" }, o.mode));
+
+    if (o.ppmScale.isNotEmpty())
+        setIndex (processor, "ppm_type", indexIn ({ "ebu", "bbc", "din" }, o.ppmScale));
+
+    if (o.needles.isNotEmpty())
+    {
+        setIndex (processor, "mode", indexIn ({ "stereo", "mono" }, o.needles));
+        setIndex (processor, "ppm_mode", indexIn ({ "stereo", "mono" }, o.needles));
+    }
+
+    if (o.language.isNotEmpty())
+        useLanguageForThisProcess (o.language.equalsIgnoreCase ("en"));
+
+    if (o.theme.isNotEmpty())
+    {
+        // Mark the preferences as read, so the user's stored theme does not replace this one.
+        setBaseThemeFlag (0);
+        setThemeSelection ({});
+
+        if (o.theme.equalsIgnoreCase ("black"))
+            applyBaseTheme (BaseTheme::blackGlass);
+        else if (o.theme.equalsIgnoreCase ("aluminium"))
+            applyBaseTheme (BaseTheme::brushedAluminium);
+        else
+            applyThemePalette (familyTheme (familyNamed (o.theme), isEnglish()));
+
+        noteThemeChanged();
+    }
+}
+
+juce::Image renderEditor (VelmoraAudioProcessor& processor, const PictureOptions& o)
+{
+    VelmoraEditor editor (processor);
+    editor.setSize (juce::roundToInt (640.0 * o.scale), juce::roundToInt (360.0 * o.scale));
+
+    double now = 1000.0;
+    editor.getContent().clock = [&now] { return now; };
+
+    for (int i = 0; i < juce::jmax (1, o.ticks); ++i)
+    {
+        editor.getContent().tick();
+        now += 0.016;
+    }
+
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk())
+        return false;
+
+    juce::PNGImageFormat png;
+    return png.writeImageToStream (image, out) && out.getStatus().wasOk();
+}
+
+} // namespace velmora

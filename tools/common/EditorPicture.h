@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace velmora
+{
+
+class VelmoraAudioProcessor;
+
+/** How to show the plug-in window in a picture. Empty texts keep what the processor and the user's
+    preferences already say. */
+struct PictureOptions
+{
+    juce::String mode;       // "vu", "ppm", "lufs"
+    juce::String ppmScale;   // "ebu", "bbc", "din"
+    juce::String needles;    // "stereo", "mono"
+    juce::String theme;      // "black", "aluminium", or a family key ("jade", "claro", ...)
+    juce::String language;   // "es", "en"
+    double scale = 1.0;      // 0.75 .. 2 of the 640 x 360 window
+    int ticks = 1;           // refresh ticks before the picture, 16 ms apart
+};
+
+/** Checks the option texts; returns an error message, or empty when they are all known. */
+juce::String checkPictureOptions (const PictureOptions&);
+
+/** Applies the options to the processor's parameters and to this process's theme and language
+    (nothing is written to the user's preferences). */
+void applyPictureOptions (VelmoraAudioProcessor&, const PictureOptions&);
+
+/** Opens the editor for the processor, runs its refresh ticks on a simulated clock (so the first
+    tick takes the peaks the processor holds for the editor) and paints it. */
+juce::Image renderEditor (VelmoraAudioProcessor&, const PictureOptions&);
+
+/** Writes an image as PNG; false with nothing written when the file cannot be written. */
+bool writePng (const juce::Image&, const juce::File&);
+
+} // namespace velmora
