@@ -37,6 +37,16 @@ juce::String usageText()
            "                 -9 on the DIN scale (default -18, -60 to 0)\n"
            "  --block N      samples per processing block, like a host's buffer (default 512)\n"
            "  --json         print the results as JSON\n"
+           "  --png FILE     also write a picture of the meter as the plug-in window shows it at the end\n"
+           "                 of the input, with the programme's maxima held (one input: FILE; several:\n"
+           "                 FILE with each input's name added)\n"
+           "  --mode M       the picture's meter: vu, ppm or lufs (default vu)\n"
+           "  --ppm-scale S  its PPM scale: ebu, bbc or din (default ebu)\n"
+           "  --needles N    stereo or mono needles (default stereo)\n"
+           "  --theme T      black, aluminium, jade, corvina, hielo, fucsia, ambar or claro (default: the\n"
+           "                 plug-in's theme for this user)\n"
+           "  --lang L       es or en (default: the plug-in's language for this user)\n"
+           "  --size S       scale of the 640 x 360 window, 0.75 to 2 (default 1)\n"
            "  --version      print the version\n"
            "  -h, --help     print this help\n"
            "\n"
@@ -101,6 +111,45 @@ bool parseCommandLine (const juce::StringArray& arguments, Options& options, juc
             }
 
             (argument == "--cal" ? options.calibration.vuReferenceDbfs : options.calibration.ppmAlignmentDbfs) = level;
+        }
+        else if (argument == "--png")
+        {
+            if (! valueOf (value))
+                return false;
+
+            options.pictureFile = value;
+        }
+        else if (argument == "--mode" || argument == "--ppm-scale" || argument == "--theme" || argument == "--lang" || argument == "--needles")
+        {
+            if (! valueOf (value))
+                return false;
+
+            auto& field = argument == "--mode" ? options.picture.mode
+                        : argument == "--ppm-scale" ? options.picture.ppmScale
+                        : argument == "--theme" ? options.picture.theme
+                        : argument == "--lang" ? options.picture.language : options.picture.needles;
+            field = value;
+
+            if (const auto problem = checkPictureOptions (options.picture); problem.isNotEmpty())
+            {
+                error = problem;
+                return false;
+            }
+        }
+        else if (argument == "--size")
+        {
+            if (! valueOf (value))
+                return false;
+
+            double scale = 0.0;
+
+            if (! parseNumber (value, 0.75, 2.0, scale))
+            {
+                error = "--size expects a scale of the 640 x 360 window from 0.75 to 2, not \"" + value + "\"";
+                return false;
+            }
+
+            options.picture.scale = scale;
         }
         else if (argument == "--block")
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeterReport.h"
+#include "common/EditorPicture.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,6 +17,8 @@ struct Options
     bool version = false;
     int blockSize = 512;
     juce::StringArray files;
+    juce::String pictureFile;       // --png: where to write a picture of the meter
+    PictureOptions picture;
 };
 
 /** Parses the arguments (without the program name); on a mistake returns false and sets `error`. */

@@ -31,7 +31,7 @@ namespace
 }
 
 MeterReport meterReader (juce::AudioFormatReader& reader, const juce::String& source, const Calibration& calibration,
-                         int blockSize, const ProgressCallback& progress)
+                         int blockSize, const ProgressCallback& progress, const AfterMetering& afterMetering)
 {
     const int channels = static_cast<int> (reader.numChannels);
     const double rate = reader.sampleRate;
@@ -69,20 +69,25 @@ MeterReport meterReader (juce::AudioFormatReader& reader, const juce::String& so
 
         processor.processBlock (buffer, midi);
 
+        // The maxima are taken through the second reader slot: the first keeps the whole
+        // programme's peaks for the editor, so a picture of it shows them held.
         for (int k = 0; k < MeterSnapshot::channelCount; ++k)
         {
             auto& cell = snapshot.channels[k];
             auto& m = maxima[k];
-            m.vu = juce::jmax (m.vu, static_cast<double> (takePeak (cell.vuPeak[editorReader])));
-            m.truePeak = juce::jmax (m.truePeak, static_cast<double> (takePeak (cell.truePeak[editorReader])));
+            m.vu = juce::jmax (m.vu, static_cast<double> (takePeak (cell.vuPeak[embeddedReader])));
+            m.truePeak = juce::jmax (m.truePeak, static_cast<double> (takePeak (cell.truePeak[embeddedReader])));
 
             for (int b = 0; b < ppmBallisticsCount; ++b)
-                m.ppm[b] = juce::jmax (m.ppm[b], static_cast<double> (takePeak (cell.ppmPeak[editorReader][b])));
+                m.ppm[b] = juce::jmax (m.ppm[b], static_cast<double> (takePeak (cell.ppmPeak[embeddedReader][b])));
         }
 
         if (progress)
             progress (static_cast<double> (position + samples) / static_cast<double> (reader.lengthInSamples));
     }
+
+    if (afterMetering)
+        afterMetering (processor);
 
     MeterReport report;
     report.source = source;

@@ -7,16 +7,24 @@
 #include <functional>
 #include <variant>
 
+namespace velmora
+{
+class VelmoraAudioProcessor;
+}
+
 namespace velmora::cli
 {
 
 /** Called with the fraction done, 0..1, while a long input is metered. */
 using ProgressCallback = std::function<void (double)>;
 
+/** Called with the processor once the whole input has been metered (to take its picture). */
+using AfterMetering = std::function<void (VelmoraAudioProcessor&)>;
+
 /** Runs the plug-in's own processor over everything a reader holds, in host-sized blocks, and
     gathers the maxima of every reading. */
 MeterReport meterReader (juce::AudioFormatReader& reader, const juce::String& source, const Calibration& calibration,
-                         int blockSize, const ProgressCallback& progress);
+                         int blockSize, const ProgressCallback& progress, const AfterMetering& afterMetering = {});
 
 /** Opens an audio file (WAV, AIFF, FLAC, Ogg Vorbis; mono or stereo), or says why it cannot. */
 std::variant<std::unique_ptr<juce::AudioFormatReader>, juce::String> openAudioFile (juce::AudioFormatManager& formats, const juce::File& file);

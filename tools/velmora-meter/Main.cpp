@@ -3,6 +3,8 @@
 #include "CommandLine.h"
 #include "FileMetering.h"
 
+#include "processor/VelmoraAudioProcessor.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
@@ -60,10 +62,44 @@ namespace
         int lastPercent = -1;
     };
 
-    MeterReport meterWithProgress (juce::AudioFormatReader& reader, const juce::String& name, const Options& options)
+    /** Where the picture of one input goes: the --png file itself, or with the input's name added. */
+    juce::File pictureFileFor (const Options& options, const juce::String& inputName, bool severalInputs)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.pictureFile);
+
+        if (! severalInputs)
+            return file;
+
+        const auto name = juce::File::createLegalFileName (juce::File (inputName).getFileNameWithoutExtension());
+        return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + name + (file.hasFileExtension ("png") ? ".png" : file.getFileExtension() + ".png"));
+    }
+
+    MeterReport meterWithProgress (juce::AudioFormatReader& reader, const juce::String& name, const Options& options,
+                                   const juce::File& picture, std::vector<MeterError>& errors)
     {
         ProgressBar bar (name, static_cast<double> (reader.lengthInSamples) / reader.sampleRate);
-        return meterReader (reader, name, options.calibration, options.blockSize, [&bar] (double f) { bar.update (f); });
+        AfterMetering takePicture;
+
+        if (options.pictureFile.isNotEmpty())
+        {
+            takePicture = [&] (velmora::VelmoraAudioProcessor& processor)
+            {
+                for (auto [id, level] : { std::pair<const char*, double> { "cal", options.calibration.vuReferenceDbfs },
+                                          { "ppm_cal", options.calibration.ppmAlignmentDbfs } })
+                    if (auto* p = processor.parameters.getParameter (id))
+                        p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (std::round (level))));
+
+                velmora::applyPictureOptions (processor, options.picture);
+
+                if (! velmora::writePng (velmora::renderEditor (processor, options.picture), picture))
+                {
+                    errors.push_back ({ picture.getFullPathName(), "the picture cannot be written there" });
+                    std::cerr << "velmora-meter: " << picture.getFullPathName() << ": the picture cannot be written there\n";
+                }
+            };
+        }
+
+        return meterReader (reader, name, options.calibration, options.blockSize, [&bar] (double f) { bar.update (f); }, takePicture);
     }
 }
 
@@ -102,7 +138,7 @@ int main (int argc, char* argv[])
     if (options.files.isEmpty())
     {
         auto reader = createReferenceProgramme();
-        reports.push_back (meterWithProgress (*reader, referenceProgrammeDescription(), options));
+        reports.push_back (meterWithProgress (*reader, referenceProgrammeDescription(), options, pictureFileFor (options, {}, false), errors));
     }
     else
     {
@@ -121,7 +157,7 @@ int main (int argc, char* argv[])
                 continue;
             }
 
-            reports.push_back (meterWithProgress (*std::get<0> (opened), path, options));
+            reports.push_back (meterWithProgress (*std::get<0> (opened), path, options, pictureFileFor (options, path, options.files.size() > 1), errors));
         }
     }
 
