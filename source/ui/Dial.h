@@ -53,6 +53,14 @@ public:
     float stripHeight = 0.0f;
 
     int getMode() const noexcept { return mode; }
+    double getNeedle() const noexcept { return needle; }
+    double getPeak() const noexcept { return peak; }
+    double getSecond() const noexcept { return second; }
+    double getThird() const noexcept { return third; }
+    bool isShowingMain() const noexcept { return showMain; }
+    bool isShowingPeak() const noexcept { return showPeak; }
+    bool isShowingSecond() const noexcept { return showSecond; }
+    bool isShowingThird() const noexcept { return showThird; }
     const std::vector<DialReadout>& getReadouts() const noexcept { return readouts; }
     juce::String getLeftCaption() const { return captionLeft; }
     juce::String getRightCaption() const { return captionRight; }

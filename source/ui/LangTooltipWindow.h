@@ -15,6 +15,9 @@ public:
     LangTooltipWindow (juce::Component* parent, int delayMilliseconds);
 
     juce::String getTipFor (juce::Component&) override;
+
+    /** The rule on its own: what to show for a component whose framework tip is `tip`. */
+    static juce::String chooseTip (const juce::Component&, const juce::String& tip);
 };
 
 } // namespace velmora

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "editor/VelmoraEditor.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "support/UserFixture.h"
+#include "ui/Tips.h"
+
+namespace velmora::test
+{
+
+/** A processor playing at 48 kHz and a content panel whose clock the test drives. */
+class EditorFixture : public FreshUser
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr double tickSeconds = 0.016;
+
+    void SetUp() override
+    {
+        FreshUser::SetUp();
+        forgetTips();
+        useLanguageForThisProcess (true);
+        prepare (2);
+    }
+
+    void TearDown() override
+    {
+        content.reset();
+        processor.reset();
+        forgetTips();
+        FreshUser::TearDown();
+    }
+
+    /** A fresh processor with one or two channels, and a content panel on it. */
+    void prepare (int channels)
+    {
+        content.reset();
+        processor = std::make_unique<VelmoraAudioProcessor>();
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        processor->setBusesLayout (layout);
+        processor->prepareToPlay (rate, 768);
+        content = std::make_unique<VelmoraContent> (*processor);
+        content->clock = [this] { return now; };
+    }
+
+    void setParameter (const char* id, float plainValue)
+    {
+        auto* p = processor->parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    }
+
+    /** Plays a 1 kHz sine (peak amplitudes per channel) for some seconds, ticking every 16 ms. */
+    void play (double seconds, double left, double right = -1.0)
+    {
+        const int perTick = static_cast<int> (rate * tickSeconds);
+        const int channels = processor->getTotalNumInputChannels();
+        juce::AudioBuffer<float> buffer (channels, perTick);
+        juce::MidiBuffer midi;
+
+        for (double t = 0.0; t < seconds - 1e-9; t += tickSeconds)
+        {
+            for (int n = 0; n < perTick; ++n)
+            {
+                const double s = std::sin (phase);
+                phase += 2.0 * juce::MathConstants<double>::pi * 1000.0 / rate;
+                buffer.setSample (0, n, static_cast<float> (left * s));
+                if (channels > 1)
+                    buffer.setSample (1, n, static_cast<float> ((right < 0.0 ? left : right) * s));
+            }
+
+            processor->processBlock (buffer, midi);
+            tick();
+        }
+    }
+
+    void tick (double seconds = tickSeconds)
+    {
+        now += seconds;
+        content->tick();
+    }
+
+    static double dbfs (double level) { return std::pow (10.0, level / 20.0); }
+
+    std::unique_ptr<VelmoraAudioProcessor> processor;
+    std::unique_ptr<VelmoraContent> content;
+    double now = 100.0;
+    double phase = 0.0;
+};
+
+} // namespace velmora::test

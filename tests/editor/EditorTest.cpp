@@ -1,0 +1,230 @@
+// The window: its remembered size, its scaling, the strip layouts and the single-face rule.
+
+#include "EditorFixture.h"
+#include "ui/LangTooltipWindow.h"
+#include "ui/VelmoraLookAndFeel.h"
+#include "themes/ThemeSelection.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+    using EditorWindow = EditorFixture;
+
+    float contentScale (VelmoraEditor& editor)
+    {
+        return editor.getContent().getTransform().mat00;
+    }
+}
+
+TEST_F (EditorWindow, OpensAtTheRememberedSizeWhenItIsPlausible)
+{
+    struct Case { int w, h; int openW, openH; };
+    const Case cases[] = {
+        { 0, 0, 640, 360 }, { 960, 540, 960, 540 }, { 1000, 300, 1000, 562 }, { 1400, 788, 640, 360 },
+        { 470, 264, 640, 360 }, { 1280, 720, 1280, 720 }, { 480, 270, 480, 270 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h);
+        processor->editorWidth = c.w;
+        processor->editorHeight = c.h;
+        VelmoraEditor editor (*processor);
+        EXPECT_EQ (editor.getWidth(), c.openW);
+        EXPECT_EQ (editor.getHeight(), c.openH);
+        EXPECT_FLOAT_EQ (contentScale (editor), static_cast<float> (c.openW) / 640.0f);
+        EXPECT_EQ (processor->editorWidth.load(), c.openW);
+        EXPECT_EQ (processor->editorHeight.load(), c.openH);
+    }
+}
+
+TEST_F (EditorWindow, ResizingKeepsSixteenByNineWithinItsLimits)
+{
+    VelmoraEditor editor (*processor);
+
+    editor.setBoundsConstrained ({ 0, 0, 100, 100 });
+    EXPECT_EQ (editor.getWidth(), 480);
+    EXPECT_EQ (editor.getHeight(), 270);
+    EXPECT_FLOAT_EQ (contentScale (editor), 0.75f);
+
+    editor.setBoundsConstrained ({ 0, 0, 4000, 3000 });
+    EXPECT_EQ (editor.getWidth(), 1280);
+    EXPECT_EQ (editor.getHeight(), 720);
+    EXPECT_FLOAT_EQ (contentScale (editor), 2.0f);
+    EXPECT_EQ (editor.getContent().getBounds(), juce::Rectangle<int> (0, 0, 640, 360));
+
+    editor.setBoundsConstrained ({ 0, 0, 800, 700 });
+    EXPECT_NEAR (static_cast<double> (editor.getWidth()) / editor.getHeight(), 16.0 / 9.0, 0.01);
+}
+
+TEST_F (EditorWindow, StripLayoutsPerMode)
+{
+    using R = juce::Rectangle<int>;
+    tick();
+    EXPECT_EQ (content->calibrationDial().getBounds(), R (46, 310, 40, 40));
+    EXPECT_EQ (content->captionArea(), R (94, 310, 92, 40));
+    EXPECT_EQ (content->findButton (1, "OFF")->getBounds(), R (235, 316, 36, 28));
+    EXPECT_EQ (content->findButton (1, "3 s")->getBounds(), R (349, 316, 36, 28));
+    EXPECT_EQ (content->findButton (2, "STEREO")->getBounds(), R (399, 316, 58, 28));
+    EXPECT_EQ (content->findButton (2, "MONO")->getBounds(), R (459, 316, 58, 28));
+    ASSERT_EQ (content->stripLabels().size(), 2u);
+    EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (14, 310, 32, 40), juce::String ("CAL")));
+    EXPECT_EQ (content->stripLabels()[1], std::make_pair (R (196, 310, 38, 40), juce::String ("HOLD")));
+    EXPECT_FALSE (content->alignmentDial().isVisible());
+    EXPECT_EQ (content->face (0).getBounds(), R (12, 52, 300, 200));
+    EXPECT_EQ (content->face (1).getBounds(), R (328, 52, 300, 200));
+    EXPECT_EQ (content->truePeakBox (1), R (328, 256, 300, 26));
+
+    setParameter ("meter", 1.0f);
+    tick();
+    EXPECT_EQ (content->findButton (3, "EBU")->getBounds(), R (15, 316, 36, 28));
+    EXPECT_EQ (content->findButton (3, "DIN")->getBounds(), R (91, 316, 36, 28));
+    EXPECT_EQ (content->alignmentDial().getBounds(), R (178, 310, 36, 40));
+    EXPECT_EQ (content->captionArea(), R (220, 310, 56, 40));
+    EXPECT_EQ (content->findButton (4, "OFF")->getBounds(), R (321, 316, 32, 28));
+    EXPECT_EQ (content->findButton (4, "3 s")->getBounds(), R (423, 316, 32, 28));
+    EXPECT_EQ (content->findButton (5, "STEREO")->getBounds(), R (465, 316, 56, 28));
+    EXPECT_EQ (content->findButton (5, "MONO")->getBounds(), R (523, 316, 56, 28));
+    EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (138, 310, 40, 40), juce::String ("ALIGN")));
+    EXPECT_FALSE (content->calibrationDial().isVisible());
+    EXPECT_FALSE (content->findButton (1, "OFF")->isVisible());
+
+    setParameter ("meter", 2.0f);
+    tick();
+    EXPECT_EQ (content->findButton (7, "SHORT-TERM")->getBounds(), R (15, 316, 94, 28));
+    EXPECT_EQ (content->findButton (7, "MOMENTARY")->getBounds(), R (115, 316, 94, 28));
+    EXPECT_EQ (content->findButton (7, "INTEGRATED")->getBounds(), R (215, 316, 94, 28));
+    EXPECT_EQ (content->findButton (7, "RESET")->getBounds(), R (321, 316, 60, 28));
+    EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (394, 310, 54, 40), juce::String ("HOLD TP")));
+    EXPECT_EQ (content->findButton (6, "OFF")->getBounds(), R (449, 316, 32, 28));
+    EXPECT_EQ (content->findButton (6, "3 s")->getBounds(), R (551, 316, 32, 28));
+    EXPECT_TRUE (content->captionArea().isEmpty());
+    EXPECT_EQ (content->face (0).getBounds(), R (12, 46, 616, 236));
+    EXPECT_TRUE (content->truePeakBox (0).isEmpty());
+}
+
+TEST_F (EditorWindow, SingleFaceRule)
+{
+    struct Case { int meter, vuMode, ppmMode, channels; bool single; };
+    const Case cases[] = {
+        { 0, 0, 0, 2, false }, { 0, 1, 0, 2, true }, { 1, 1, 0, 2, false }, { 1, 0, 1, 2, true },
+        { 2, 0, 0, 2, true }, { 0, 0, 0, 1, true }, { 1, 0, 0, 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.meter << c.vuMode << c.ppmMode << c.channels);
+        prepare (c.channels);
+        setParameter ("meter", static_cast<float> (c.meter));
+        setParameter ("mode", static_cast<float> (c.vuMode));
+        setParameter ("ppm_mode", static_cast<float> (c.ppmMode));
+        tick();
+        EXPECT_EQ (content->isSingleFace(), c.single);
+        EXPECT_EQ (content->face (1).isVisible(), ! c.single);
+    }
+}
+
+TEST_F (EditorWindow, ButtonsAndDialsDriveTheParameters)
+{
+    tick();
+    content->findButton (0, "PPM")->onClick();
+    EXPECT_EQ (processor->parameters.getRawParameterValue ("meter")->load(), 1.0f);
+    content->findButton (3, "DIN")->onClick();
+    EXPECT_EQ (processor->parameters.getRawParameterValue ("ppm_type")->load(), 2.0f);
+
+    content->calibrationDial().setValue (-10.0, juce::sendNotificationSync);
+    EXPECT_EQ (processor->parameters.getRawParameterValue ("cal")->load(), -10.0f);
+    EXPECT_EQ (content->calibrationDial().getDoubleClickReturnValue(), -18.0);
+    EXPECT_EQ (content->alignmentDial().getDoubleClickReturnValue(), -18.0);
+
+    auto* shortTerm = content->findButton (7, "SHORT-TERM");
+    shortTerm->setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (processor->parameters.getRawParameterValue ("lufs_s")->load(), 0.0f);
+}
+
+TEST_F (EditorWindow, LanguageAndTipsButtons)
+{
+    useLanguageForThisProcess (false);
+    content->applyLanguageTexts();
+    auto* language = content->findButton (7, "ES");
+    ASSERT_NE (language, nullptr);
+
+    language->onClick();
+    EXPECT_TRUE (isEnglish());
+    EXPECT_EQ (language->getButtonText(), "EN");
+
+    const auto tipFor = [] (juce::TextButton& b) { return LangTooltipWindow::chooseTip (b, b.getTooltip()); };
+    auto* tipsButton = content->findButton (7, "?");
+    ASSERT_NE (tipsButton, nullptr);
+    EXPECT_TRUE (tipsButton->getToggleState());
+    auto* vu = content->findButton (0, "VU");
+    EXPECT_TRUE (tipFor (*vu).startsWith ("Meter mode"));
+    useLanguageForThisProcess (false);
+    EXPECT_TRUE (tipFor (*vu).startsWith ("Modo de medida"));
+    useLanguageForThisProcess (true);
+    EXPECT_FALSE (tipFor (*vu).contains (juce::String::charToString (0x1f)));
+
+    tipsButton->onClick();
+    EXPECT_FALSE (tipsOn());
+    EXPECT_FALSE (tipsButton->getToggleState());
+    EXPECT_TRUE (tipFor (*vu).isEmpty());
+    EXPECT_EQ (tipFor (*tipsButton), "Tooltips: on / off (lit = on).");
+
+    // Another editor follows the shared setting at its next tick.
+    VelmoraContent other (*processor);
+    other.clock = [this] { return now; };
+    setTipsOn (true);
+    other.tick();
+    EXPECT_TRUE (other.findButton (7, "?")->getToggleState());
+}
+
+TEST_F (EditorWindow, ThemeChosenElsewhereReachesThisPanelAtItsNextTick)
+{
+    tick();
+    selectFamilyTheme (5);
+    EXPECT_NE (content->getLookAndFeel().findColour (juce::Label::textColourId), liveColour (Slot::texto));
+    tick();
+    EXPECT_EQ (content->getLookAndFeel().findColour (juce::Label::textColourId), liveColour (Slot::texto));
+}
+
+TEST_F (EditorWindow, LookAndFeelButtonStates)
+{
+    selectBaseTheme (BaseTheme::blackGlass);
+    juce::TextButton button ("X");
+    const auto placa = liveColour (Slot::placa), texto = liveColour (Slot::texto);
+
+    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, false, false), placa);
+    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, true, false), placa.brighter (0.15f));
+    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, false, true), placa.darker (0.15f));
+
+    button.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, true, false), texto);   // lit: no brightening
+    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, true, true), texto.darker (0.15f));
+    EXPECT_EQ (VelmoraLookAndFeel::buttonTextColour (button), liveColour (Slot::fondo));
+
+    button.setEnabled (false);
+    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, false, false), texto.withAlpha (0.55f));
+    button.setToggleState (false, juce::dontSendNotification);
+    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, false, false), placa.withAlpha (0.4f));
+    EXPECT_EQ (VelmoraLookAndFeel::buttonTextColour (button), liveColour (Slot::rotulos).withAlpha (static_cast<juce::uint8> (0x99)));
+}
+
+TEST_F (EditorWindow, TooltipsSitBesideThePointerAndWrap)
+{
+    VelmoraLookAndFeel lookAndFeel;
+    const juce::Rectangle<int> parent (0, 0, 1280, 720);
+
+    const auto nearCorner = lookAndFeel.getTooltipBounds ("Reset", { 1200, 700 }, parent);
+    EXPECT_LT (nearCorner.getRight(), 1200);
+    EXPECT_LT (nearCorner.getBottom(), 700);
+
+    const auto nearOrigin = lookAndFeel.getTooltipBounds ("Reset", { 100, 100 }, parent);
+    EXPECT_EQ (nearOrigin.getX(), 124);
+    EXPECT_EQ (nearOrigin.getY(), 106);
+
+    const auto longTip = lookAndFeel.getTooltipBounds (juce::String::repeatedString ("word ", 40), { 100, 100 }, parent);
+    EXPECT_LE (longTip.getWidth(), 320 + 20);
+    EXPECT_GT (longTip.getHeight(), 2 * nearOrigin.getHeight() - 14);
+}

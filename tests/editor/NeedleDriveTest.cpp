@@ -1,0 +1,185 @@
+// The 16 ms refresh driven by a processor fed real audio and a clock the test controls.
+
+#include "EditorFixture.h"
+#include "ui/ScaleLaws.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+    using NeedleDriveTest = EditorFixture;
+}
+
+TEST_F (NeedleDriveTest, SteadySineAtTheCalibrationSettlesOnTheReferenceMarks)
+{
+    struct Case { int meter; int ppmType; double fraction; };
+    const Case cases[] = {
+        { 0, 0, 0.7079458067484934 },   // 0 VU
+        { 1, 0, 0.5 },                  // EBU TEST
+        { 1, 1, 0.5 },                  // BBC 4
+        { 1, 2, 0.58 },                 // DIN -9
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "meter " << c.meter << " type " << c.ppmType);
+        prepare (2);
+        setParameter ("meter", static_cast<float> (c.meter));
+        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        play (3.0, dbfs (-18.0));
+
+        for (int k : { 0, 1 })
+            EXPECT_NEAR (content->face (k).getNeedle(), c.fraction, 0.002) << "face " << k;
+    }
+
+    // 3 dB above the calibration the VU needle reaches the end of the scale.
+    prepare (2);
+    play (3.0, dbfs (-15.0));
+    EXPECT_NEAR (content->face (0).getNeedle(), 1.0, 0.002);
+}
+
+TEST_F (NeedleDriveTest, GhostHoldsTheHighestPointThenSinksAndAHigherBurstRestartsTheHold)
+{
+    setParameter ("meter", 1.0f);   // PPM EBU: quick ballistics, a clear ghost
+    setParameter ("ppm_hold", 2.0f);
+    play (0.5, dbfs (-18.0));
+    play (0.3, dbfs (-10.0));
+    const double ghost = content->face (0).getPeak();
+    EXPECT_GT (ghost, 0.75);
+    EXPECT_TRUE (content->face (0).isShowingPeak());
+
+    play (1.9, 0.0);
+    EXPECT_EQ (content->face (0).getPeak(), ghost);   // held for 2 s after the last new high
+    play (0.3, 0.0);
+    EXPECT_LT (content->face (0).getPeak(), ghost);   // then it sinks
+    EXPECT_GE (content->face (0).getPeak(), content->face (0).getNeedle());
+
+    // A higher burst inside a hold lifts the ghost and starts the hold again.
+    play (0.3, dbfs (-10.0));
+    play (1.0, 0.0);
+    play (0.3, dbfs (-6.0));
+    const double higher = content->face (0).getPeak();
+    EXPECT_GT (higher, ghost);
+    play (1.9, 0.0);
+    EXPECT_EQ (content->face (0).getPeak(), higher);
+
+    // Long after, the ghost has come down to the needle.
+    play (6.0, 0.0);
+    EXPECT_NEAR (content->face (0).getPeak(), content->face (0).getNeedle(), 1e-3);
+}
+
+TEST_F (NeedleDriveTest, HoldOffHidesTheGhostAndKeepsTruePeaksForAThirdOfASecond)
+{
+    setParameter ("hold", 0.0f);
+    play (0.5, dbfs (-6.0));
+    EXPECT_FALSE (content->face (0).isShowingPeak());
+
+    // The tone's abrupt end rings a little above its level; let that pass, then time the hold.
+    play (0.048, 0.0);
+    const double held = content->needleDrive().channel (0).heldTruePeak;
+    EXPECT_NEAR (20.0 * std::log10 (held), -6.0, 0.1);
+
+    play (0.192, 0.0);
+    EXPECT_EQ (content->needleDrive().channel (0).heldTruePeak, held);
+    play (0.2, 0.0);
+    EXPECT_LT (content->needleDrive().channel (0).heldTruePeak, 1e-6);
+}
+
+TEST_F (NeedleDriveTest, StallsAndBackwardClocks)
+{
+    NeedleDrive drive;
+    EXPECT_DOUBLE_EQ (drive.advanceClock (10.0), 1.0 / 60.0);
+    EXPECT_DOUBLE_EQ (drive.advanceClock (10.016), 0.016);
+    EXPECT_DOUBLE_EQ (drive.advanceClock (15.0), 0.1);
+    EXPECT_DOUBLE_EQ (drive.advanceClock (14.0), 0.0);
+
+    // After stalls of seconds a falling ghost moves as the needle would in 0.1 s, and long steps
+    // are taken in stable pieces: it comes down to the needle without swinging about it.
+    setParameter ("meter", 1.0f);
+    play (0.5, dbfs (-6.0));
+    play (1.2, 0.0);   // past the 1 s hold, the ghost is falling
+    double previous = content->face (0).getPeak();
+
+    for (int stall = 0; stall < 40; ++stall)
+    {
+        tick (5.0);
+        const double ghost = content->face (0).getPeak();
+        EXPECT_LE (ghost, previous);
+        EXPECT_GE (ghost, content->face (0).getNeedle());
+        previous = ghost;
+    }
+
+    EXPECT_NEAR (previous, content->face (0).getNeedle(), 1e-3);
+
+    NeedleState fall { 1.0, 0.0 };
+    EXPECT_GE (fallTowards (fall, 0.0, 0.1), 0.0);
+}
+
+TEST_F (NeedleDriveTest, MonoInputShowsOneFaceWithMonoLitAndThePairsDisabled)
+{
+    prepare (1);
+    tick();
+    EXPECT_TRUE (content->isSingleFace());
+    EXPECT_FALSE (content->face (1).isVisible());
+
+    for (int group : { 2, 5 })
+    {
+        EXPECT_TRUE (content->findButton (group, "MONO")->getToggleState());
+        EXPECT_FALSE (content->findButton (group, "STEREO")->getToggleState());
+        EXPECT_FALSE (content->findButton (group, "MONO")->isEnabled());
+    }
+
+    play (2.0, dbfs (-18.0));
+    EXPECT_NEAR (content->face (0).getNeedle(), 0.7079458, 0.002);
+}
+
+TEST_F (NeedleDriveTest, AHostChangeShowsWithinOneTickAndEmptiesTheHolds)
+{
+    play (0.5, dbfs (-6.0));
+    EXPECT_GT (content->needleDrive().channel (0).heldTruePeak, 0.4);
+    EXPECT_TRUE (content->findButton (1, "1 s")->getToggleState());
+
+    setParameter ("hold", 2.0f);
+    tick();
+    EXPECT_TRUE (content->findButton (1, "2 s")->getToggleState());
+    EXPECT_FALSE (content->findButton (1, "1 s")->getToggleState());
+
+    setParameter ("mode", 1.0f);   // MONO: the faces merge at the next tick
+    tick();
+    EXPECT_TRUE (content->isSingleFace());
+    EXPECT_FALSE (content->face (1).isVisible());
+}
+
+TEST_F (NeedleDriveTest, ResetClearsTheTruePeakNumbersAtOnce)
+{
+    setParameter ("meter", 2.0f);
+    play (1.0, dbfs (-3.0));
+    ASSERT_GT (content->needleDrive().channel (2).heldTruePeak, 0.5);
+
+    content->findButton (7, "RESET")->onClick();
+    EXPECT_EQ (content->needleDrive().channel (2).heldTruePeak, 0.0);
+    EXPECT_TRUE (processor->resetRequested.load());
+    EXPECT_EQ (content->face (0).getReadouts().size(), 4u);
+}
+
+TEST_F (NeedleDriveTest, LoudnessNeedlesFollowTheirButtonsAndHideWithoutAValue)
+{
+    setParameter ("meter", 2.0f);
+    setParameter ("lufs_m", 1.0f);
+    setParameter ("lufs_i", 1.0f);
+    tick();
+    const auto& face = content->face (0);
+    EXPECT_FALSE (face.isShowingMain());     // no value yet: hidden though lit
+    EXPECT_FALSE (face.isShowingSecond());
+
+    play (1.0, dbfs (-23.0));
+    EXPECT_TRUE (face.isShowingMain());
+    EXPECT_TRUE (face.isShowingSecond());
+    EXPECT_TRUE (face.isShowingThird());
+    EXPECT_NEAR (face.getNeedle(), scalePosition (faceLufs, -23.0), 0.01);
+
+    setParameter ("lufs_m", 0.0f);
+    tick();
+    EXPECT_FALSE (face.isShowingSecond());
+}

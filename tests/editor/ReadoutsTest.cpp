@@ -1,0 +1,100 @@
+// Numbers and texts of the readouts, in both languages.
+
+#include "editor/Readouts.h"
+#include "support/UserFixture.h"
+#include "themes/ThemeSelection.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+    const juce::String minus = juce::String::charToString (0x2212);
+    const juce::String minusInfinity = minus + juce::String::charToString (0x221e);
+    const juce::String dash = juce::String::charToString (0x2014);
+
+    using Readouts = FreshUser;
+}
+
+TEST_F (Readouts, FormatLevel)
+{
+    struct Case { double x; bool plus; juce::String text; };
+    const Case cases[] = {
+        { 0.0, true, "0.0" }, { -0.04, true, "0.0" }, { 0.04, true, "0.0" }, { 0.05, true, "+0.1" }, { -0.05, false, minus + "0.1" },
+        { 0.25, true, "+0.3" }, { -18.0, true, minus + "18.0" }, { 120.34, false, "120.3" }, { 12.0, false, "12.0" }, { 3.0, true, "+3.0" },
+        { -23.04, false, minus + "23.0" }, { 1.2, false, "1.2" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (formatLevel (c.x, c.plus), c.text) << c.x;
+}
+
+TEST_F (Readouts, SpecialTextsAndThresholds)
+{
+    EXPECT_EQ (ReadoutTexts::truePeak (0.0), minusInfinity);
+    EXPECT_EQ (ReadoutTexts::truePeak (0.9e-6), minusInfinity);
+    EXPECT_EQ (ReadoutTexts::truePeak (1.0), "0.0");
+    EXPECT_EQ (ReadoutTexts::truePeak (1.0001), "0.0");
+    EXPECT_EQ (ReadoutTexts::truePeak (1.05), "+0.4");
+    EXPECT_FALSE (ReadoutTexts::isOver (1.0));
+    EXPECT_TRUE (ReadoutTexts::isOver (1.0001));
+
+    EXPECT_EQ (ReadoutTexts::level (faceVu, 0.708, -18), minus + "3.0");
+    EXPECT_EQ (ReadoutTexts::level (faceVu, 1.0, -18), "0.0");
+    EXPECT_EQ (ReadoutTexts::level (faceVu, 1.4125375, -18), "+3.0");
+    EXPECT_EQ (ReadoutTexts::level (faceVu, 1e-10, -18), minusInfinity);
+    const double alignment = std::pow (10.0, -18.0 / 20.0);
+    EXPECT_EQ (ReadoutTexts::level (facePpmEbu, alignment, -18), "0.0");
+    EXPECT_EQ (ReadoutTexts::level (facePpmBbc, alignment, -18), "0.0");
+    EXPECT_EQ (ReadoutTexts::level (facePpmDin, alignment, -18), minus + "9.0");
+
+    EXPECT_EQ (ReadoutTexts::loudness (-100.0), dash);
+    EXPECT_EQ (ReadoutTexts::loudness (-99.0), dash);
+    EXPECT_EQ (ReadoutTexts::loudness (-23.04), minus + "23.0");
+    EXPECT_EQ (ReadoutTexts::loudness (1.2), "1.2");
+
+    EXPECT_EQ (ReadoutTexts::calibrationCaption (-18, true), minus + "18 dBFS = 0 VU");
+    EXPECT_EQ (ReadoutTexts::calibrationCaption (-24, true), minus + "24 dBFS = 0 VU");
+    EXPECT_EQ (ReadoutTexts::calibrationCaption (-6, false), minus + "6 dBFS");
+}
+
+TEST_F (Readouts, RowsPerModeAndLanguage)
+{
+    selectBaseTheme (BaseTheme::blackGlass);
+
+    for (bool english : { true, false })
+    {
+        useLanguageForThisProcess (english);
+        SCOPED_TRACE (english ? "English" : "Spanish");
+
+        const auto lufs = loudnessReadouts (-100.0, -23.04, -20.0, 1.05);
+        ASSERT_EQ (lufs.size(), 4u);
+        EXPECT_EQ (lufs[0].label, "SHORT-TERM");
+        EXPECT_EQ (lufs[0].value, dash);
+        EXPECT_EQ (lufs[1].label, english ? "INTEGRATED" : "INTEGRADO");
+        EXPECT_EQ (lufs[1].value, minus + "23.0");
+        EXPECT_EQ (lufs[1].valueColour, liveColour (Slot::secundario));
+        EXPECT_EQ (lufs[2].label, english ? juce::String ("MOMENTARY") : juce::String (juce::CharPointer_UTF8 ("MOMENT\xc3\x81NEO")));
+        EXPECT_EQ (lufs[2].valueColour, liveColour (Slot::destacado).withAlpha (static_cast<juce::uint8> (255)));
+        EXPECT_EQ (lufs[3].label, "TRUE PEAK");
+        EXPECT_EQ (lufs[3].value, "+0.4");
+        EXPECT_EQ (lufs[3].valueColour, liveColour (Slot::alerta));
+
+        const auto vu = levelReadouts (faceVu, 0.5, 1.0, 1.0, 1, -18);
+        ASSERT_EQ (vu.size(), 3u);
+        EXPECT_EQ (vu[0].value, minus + "6.0");
+        EXPECT_EQ (vu[0].valueColour, liveColour (Slot::texto));
+        EXPECT_EQ (vu[1].label, english ? "LEVEL" : "NIVEL");
+        EXPECT_EQ (vu[1].unit, "VU");
+        EXPECT_EQ (vu[2].label, english ? "HELD" : "RETENIDO");
+
+        const auto off = levelReadouts (facePpmDin, 0.5, 0.125, 0.125, 0, -18);
+        EXPECT_EQ (off[1].unit, "dB");
+        EXPECT_EQ (off[2].value, dash);
+        EXPECT_EQ (off[2].unit, "");
+
+        const auto silentHeld = levelReadouts (facePpmEbu, 0.0, 0.0, 0.0, 2, -18);
+        EXPECT_EQ (silentHeld[2].value, minusInfinity);
+        EXPECT_EQ (silentHeld[0].value, minusInfinity);
+    }
+}
