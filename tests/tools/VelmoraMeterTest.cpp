@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
 
@@ -168,6 +169,27 @@ TEST_F (VelmoraMeterCommand, WithoutFilesItMetersTheReferenceProgramme)
     EXPECT_TRUE (run.out.contains ("-9.0"));
 }
 
+TEST_F (VelmoraMeterCommand, WritesAPictureOfTheMeterAtTheEndOfTheInput)
+{
+    juce::WavAudioFormat wav;
+    writeTone (wav, folder.getChildFile ("tone.wav"), 2, -18.0, 3.0, 24);
+
+    const auto picture = folder.getChildFile ("meter.png");
+    const auto run = runMeter ("--png " + picture.getFullPathName().quoted() + " --mode lufs --theme claro --size 1.5 " + path ("tone.wav"));
+    ASSERT_EQ (run.status, 0) << run.err;
+
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 960);
+    EXPECT_EQ (image.getHeight(), 540);
+    // The Claro background in the title bar.
+    EXPECT_EQ (image.getPixelAt (470, 10).getARGB(), 0xFFDFE3DFu);
+
+    const auto unwritable = runMeter ("--png " + folder.getChildFile ("missing/folder/meter.png").getFullPathName().quoted() + " " + path ("tone.wav"));
+    EXPECT_EQ (unwritable.status, 1);
+    EXPECT_TRUE (unwritable.err.contains ("cannot be written")) << unwritable.err;
+}
+
 TEST_F (VelmoraMeterCommand, UsageMistakesExitWithTwoAndSayWhat)
 {
     struct Case { const char* arguments; const char* message; };
@@ -177,6 +199,8 @@ TEST_F (VelmoraMeterCommand, UsageMistakesExitWithTwoAndSayWhat)
         { "--align 5", "--align expects a level" },
         { "--block 0", "--block expects" },
         { "--frobnicate", "unknown option --frobnicate" },
+        { "--theme neon", "unknown theme \"neon\"" },
+        { "--size 3", "--size expects" },
     };
 
     for (const auto& c : cases)

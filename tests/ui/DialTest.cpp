@@ -3,6 +3,7 @@
 #include "support/UserFixture.h"
 #include "themes/ThemeSelection.h"
 #include "ui/Dial.h"
+#include "ui/TitleButton.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -147,4 +148,18 @@ TEST_F (DialFace, EmptyReadoutsGiveTheCaptionStripAndOneReadoutOneColumn)
     // One column: no divider anywhere in the 44 px strip.
     for (int x = 20; x < 600; ++x)
         ASSERT_TRUE (near (image.getPixelAt (x, 236 - 6), liveColour (Slot::franja), 6)) << x;
+}
+
+TEST_F (DialFace, TitleButtonShowsAFaintWashOnlyUnderTheMouse)
+{
+    TitleButton button;
+    button.setSize (150, 28);
+
+    for (auto [highlighted, down, alpha] : { std::tuple { false, false, 0 }, std::tuple { true, false, 10 }, std::tuple { true, true, 20 } })
+    {
+        juce::Image image (juce::Image::ARGB, 150, 28, true);
+        juce::Graphics g (image);
+        button.paintButton (g, highlighted, down);
+        EXPECT_EQ (image.getPixelAt (75, 14).getAlpha(), alpha) << highlighted << down;
+    }
 }
