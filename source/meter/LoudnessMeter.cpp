@@ -72,22 +72,10 @@ void LoudnessMeter::processBlock (const double* left, const double* right, int c
     double accumulated = sum;
     int32_t counted = sampleCount;
 
-    const auto weighLocal = [&shelf, &pass] (double x, double* s) noexcept
-    {
-        const double y = shelf.b0 * x + s[0];
-        s[0] = shelf.b1 * x - shelf.a1 * y + s[1];
-        s[1] = shelf.b2 * x - shelf.a2 * y;
-
-        const double z = pass.b0 * y + s[2];
-        s[2] = pass.b1 * y - pass.a1 * z + s[3];
-        s[3] = pass.b2 * y - pass.a2 * z;
-        return z;
-    };
-
     for (int i = 0; i < count; ++i)
     {
-        const double zL = weighLocal (left[i], st);
-        const double zR = weighLocal (right != nullptr ? right[i] : 0.0, st + 4);
+        const double zL = weigh (shelf, pass, st, left[i]);
+        const double zR = weigh (shelf, pass, st + 4, right != nullptr ? right[i] : 0.0);
         accumulated += zL * zL + zR * zR;
 
         if (++counted >= blockLength)

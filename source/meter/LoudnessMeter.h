@@ -22,6 +22,20 @@ public:
         double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     };
 
+    /** One sample through both K-weighting stages, each in transposed direct form II; `s` holds the
+        shelf's two states, then the high pass's. */
+    static double weigh (const Biquad& shelf, const Biquad& pass, double* s, double x) noexcept
+    {
+        const double y = shelf.b0 * x + s[0];
+        s[0] = shelf.b1 * x - shelf.a1 * y + s[1];
+        s[1] = shelf.b2 * x - shelf.a2 * y;
+
+        const double z = pass.b0 * y + s[2];
+        s[2] = pass.b1 * y - pass.a1 * z + s[3];
+        s[3] = pass.b2 * y - pass.a2 * z;
+        return z;
+    }
+
     /** Computes the K-weighting filters, the bin powers and the block length for a rate in Hz. */
     void prepare (double sampleRate) noexcept;
 
@@ -31,8 +45,8 @@ public:
     /** Feeds one sample of each channel (right = 0 for a single channel). */
     void process (double left, double right) noexcept
     {
-        const double zL = weigh (left, 0);
-        const double zR = weigh (right, 4);
+        const double zL = weigh (preFilter, highPass, filterStates, left);
+        const double zR = weigh (preFilter, highPass, filterStates + 4, right);
         sum += zL * zL + zR * zR;
 
         if (++sampleCount >= blockLength)
@@ -72,22 +86,6 @@ private:
     int32_t blockCount = 0;
     int32_t sampleCount = 0;
     double sum = 0.0;
-
-    /** Both K-weighting stages in transposed direct form II on the states from index `first`. */
-    double weigh (double x, int first) noexcept
-    {
-        double* s = filterStates + first;
-
-        const double y = preFilter.b0 * x + s[0];
-        s[0] = preFilter.b1 * x - preFilter.a1 * y + s[1];
-        s[1] = preFilter.b2 * x - preFilter.a2 * y;
-
-        const double z = highPass.b0 * y + s[2];
-        s[2] = highPass.b1 * y - highPass.a1 * z + s[3];
-        s[3] = highPass.b2 * y - highPass.a2 * z;
-
-        return z;
-    }
 
     double meanOfLastBlocks (int count) const noexcept;
     void completeBlock() noexcept;

@@ -20,18 +20,6 @@ void SlidingLoudness::prepare (double sampleRate)
     maximumMomentaryPower = maximumShortTermPower = 0.0;
 }
 
-double SlidingLoudness::weigh (double x, double* s) const noexcept
-{
-    const double y = preFilter.b0 * x + s[0];
-    s[0] = preFilter.b1 * x - preFilter.a1 * y + s[1];
-    s[1] = preFilter.b2 * x - preFilter.a2 * y;
-
-    const double z = highPass.b0 * y + s[2];
-    s[2] = highPass.b1 * y - highPass.a1 * z + s[3];
-    s[3] = highPass.b2 * y - highPass.a2 * z;
-    return z;
-}
-
 void SlidingLoudness::refreshSums() noexcept
 {
     // Running sums drift by rounding after a loud passage; recounting once per window keeps them exact.
@@ -56,8 +44,8 @@ void SlidingLoudness::process (double left, double right) noexcept
     if (energies.empty())
         return;
 
-    const double zL = weigh (left, states);
-    const double zR = weigh (right, states + 4);
+    const double zL = LoudnessMeter::weigh (preFilter, highPass, states, left);
+    const double zR = LoudnessMeter::weigh (preFilter, highPass, states + 4, right);
     const double energy = zL * zL + zR * zR;
     const size_t ring = energies.size();
 

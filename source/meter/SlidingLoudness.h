@@ -42,7 +42,6 @@ private:
     double momentarySum = 0.0, shortTermSum = 0.0;
     double maximumMomentaryPower = 0.0, maximumShortTermPower = 0.0;
 
-    double weigh (double x, double* s) const noexcept;
     void refreshSums() noexcept;
 };
 
