@@ -184,6 +184,7 @@ TEST (Processor, PresentsItselfAsAnEffectWithoutMidiTailOrPrograms)
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
 }
 
+#if VELMORA_ALLOCATION_GUARD
 TEST (AllocationGuard, SeesAllocationsAndLocks)
 {
     ASSERT_TRUE (AllocationGuard::isSupported());
@@ -227,3 +228,4 @@ TEST (Processor, AudioCallbackNeitherAllocatesNorLocks)
         }
     }
 }
+#endif

@@ -1,12 +1,6 @@
 #include "AllocationGuard.h"
 
-#include <cstddef>   // defines __GLIBC__ where glibc is the C library
-
-#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
- #define VELMORA_INTERPOSE 1
-#else
- #define VELMORA_INTERPOSE 0
-#endif
+#define VELMORA_INTERPOSE VELMORA_ALLOCATION_GUARD
 
 #if VELMORA_INTERPOSE
  #include <cerrno>

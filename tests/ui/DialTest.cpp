@@ -163,3 +163,37 @@ TEST_F (DialFace, TitleButtonShowsAFaintWashOnlyUnderTheMouse)
         EXPECT_EQ (image.getPixelAt (75, 14).getAlpha(), alpha) << highlighted << down;
     }
 }
+
+TEST_F (DialFace, ProportionalLayoutReadsAtAnySize)
+{
+    selectBaseTheme (BaseTheme::blackGlass);
+
+    for (auto [width, height, strip] : { std::tuple { 240, 120, 14.0f }, std::tuple { 91, 40, 6.0f }, std::tuple { 400, 220, 0.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << width << " x " << height);
+        Dial dial;
+        dial.compactLayout = true;
+        dial.stripHeight = strip;
+        dial.setSize (width, height);
+        dial.setMode (faceVu);
+        dial.setLevelNeedles (0.5, 0.0, false, 0.0);
+        const auto image = render (dial);
+
+        // At mid-scale the needle stands straight up from the pivot in the middle.
+        const int y = juce::roundToInt (static_cast<float> (height) - strip - 6.0f);
+        EXPECT_TRUE (near (image.getPixelAt (width / 2, y), liveColour (Slot::aguja), 80));
+
+        if (strip > 0.0f)
+        {
+            EXPECT_TRUE (near (image.getPixelAt (width / 2 + 20, height - 2), liveColour (Slot::franja), 6));
+        }
+    }
+
+    // Too small for a face: only the strip is drawn.
+    Dial tiny;
+    tiny.compactLayout = true;
+    tiny.stripHeight = 6.0f;
+    tiny.setSize (60, 16);
+    const auto image = render (tiny);
+    EXPECT_TRUE (near (image.getPixelAt (30, 13), liveColour (Slot::franja), 6));
+}
