@@ -24,9 +24,10 @@ double DisplaySettings::holdSeconds() const noexcept
 
 double fallTowards (NeedleState& fall, double target, double dt)
 {
-    // The model is stable only below about 0.07 s: a stalled display catches up in short steps.
-    // At the 16 ms tick this is a single step, as before.
-    const int steps = std::max (1, static_cast<int> (std::ceil (dt / 0.05)));
+    // The model is stable only below about 0.07 s: a stalled display catches up in shorter steps,
+    // with a margin. At the 16 ms tick this is a single step.
+    static const double longestStableStep = 0.7 * maximumStableNeedleStep();
+    const int steps = std::max (1, static_cast<int> (std::ceil (dt / longestStableStep)));
     double position = fall.position;
 
     for (int i = 0; i < steps; ++i)

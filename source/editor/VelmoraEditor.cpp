@@ -47,6 +47,9 @@ void VelmoraEditor::paint (juce::Graphics& g)
 
 void VelmoraEditor::resized()
 {
+    if (getWidth() <= 0)
+        return;   // a zero scale cannot be inverted to map the mouse
+
     const float scale = static_cast<float> (getWidth()) / static_cast<float> (VelmoraContent::logicalWidth);
     content.setTransform (juce::AffineTransform::scale (scale, scale));
     content.setBounds (0, 0, VelmoraContent::logicalWidth, VelmoraContent::logicalHeight);

@@ -45,12 +45,7 @@ public:
     /** Feeds one sample of each channel (right = 0 for a single channel). */
     void process (double left, double right) noexcept
     {
-        const double zL = weigh (preFilter, highPass, filterStates, left);
-        const double zR = weigh (preFilter, highPass, filterStates + 4, right);
-        sum += zL * zL + zR * zR;
-
-        if (++sampleCount >= blockLength)
-            completeBlock();
+        processBlock (&left, &right, 1);
     }
 
     /** Feeds a run of samples; `right` is nullptr for a single channel. */

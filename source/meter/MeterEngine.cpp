@@ -152,40 +152,18 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
     }
     else
     {
-        double vuRunMax = -1.0e300, ppmOneRunMax = 0.0, ppmTwoRunMax = 0.0;
-
         for (int i = 0; i < count; ++i)
-        {
             l.step (std::abs (leftInput[i]), dt);
-            vuRunMax = l.vu > vuRunMax ? l.vu : vuRunMax;
-            ppmOneRunMax = l.ppmOne > ppmOneRunMax ? l.ppmOne : ppmOneRunMax;
-            ppmTwoRunMax = l.ppmTwo > ppmTwoRunMax ? l.ppmTwo : ppmTwoRunMax;
-        }
-
-        // One input: right and mid repeat the left channel's readings; their needles and followers rest.
-        for (int k = 1; k < channelCount; ++k)
-        {
-            auto& r = results[k];
-            r.vu = l.vu;
-            r.ppm[ppmTypeOne] = l.ppmOne;
-            r.ppm[ppmTypeTwo] = l.ppmTwo;
-            raise (r.vuMax, vuRunMax);
-            raise (r.ppmMax[ppmTypeOne], ppmOneRunMax);
-            raise (r.ppmMax[ppmTypeTwo], ppmTwoRunMax);
-        }
 
         loudness.processBlock (leftInput, nullptr, count);
     }
 
     l.storeInto (needles[0], followers[0], results[0]);
 
-    const double leftPeak = truePeakDetectors[0].processBlock (leftForTruePeak, count);
-    raise (results[0].truePeakMax, leftPeak);
+    raise (results[0].truePeakMax, truePeakDetectors[0].processBlock (leftForTruePeak, count));
 
     if constexpr (stereo)
         raise (results[1].truePeakMax, truePeakDetectors[1].processBlock (rightForTruePeak, count));
-    else
-        raise (results[1].truePeakMax, leftPeak);
 }
 
 void MeterEngine::process (const float* left, const float* right, int count) noexcept
@@ -202,6 +180,11 @@ void MeterEngine::process (const float* left, const float* right, int count) noe
         else
             processChunk<false> (left + start, nullptr, length);
     }
+
+    // One input: right and mid repeat everything the left channel read since the last publish (the
+    // maxima of all three start afresh together). Their own needles and followers rest.
+    if (right == nullptr)
+        results[1] = results[2] = results[0];
 
     // The mid channel's true peak is the larger of the two inputs', not that of the mid signal.
     results[2].truePeakMax = std::max (results[0].truePeakMax, results[1].truePeakMax);

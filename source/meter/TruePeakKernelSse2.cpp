@@ -83,13 +83,8 @@ struct Sse2Ops
             maximum = _mm_max_ps (maximum, value);
         }
 
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, maximum);
-        float m = lanes[0];
-
-        for (float lane : lanes)
-            m = lane > m ? lane : m;
-
+        const __m128 pairs = _mm_max_ps (maximum, _mm_movehl_ps (maximum, maximum));
+        const float m = _mm_cvtss_f32 (_mm_max_ss (pairs, _mm_shuffle_ps (pairs, pairs, 1)));
         return examineScalar (over, q, count, values, m);
     }
 };

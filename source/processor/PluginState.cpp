@@ -1,6 +1,7 @@
 #include "PluginState.h"
 #include "VelmoraAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora
@@ -26,9 +27,15 @@ namespace
 
             if (std::isfinite (scale) && scale > 0.0)
             {
-                // Nearest integer, ties to even.
-                tree.setProperty (widthId, static_cast<int> (std::nearbyint (scale * baseWidth)), nullptr);
-                tree.setProperty (heightId, static_cast<int> (std::nearbyint (scale * baseHeight)), nullptr);
+                // Nearest integer, ties to even. Anything past the largest size is out of range either
+                // way; limiting it first keeps the conversion to int defined.
+                const auto side = [scale] (int base)
+                {
+                    return static_cast<int> (std::nearbyint (std::min (scale * base, PluginState::largestEditorSide + 1.0)));
+                };
+
+                tree.setProperty (widthId, side (baseWidth), nullptr);
+                tree.setProperty (heightId, side (baseHeight), nullptr);
             }
         }
 
