@@ -118,13 +118,22 @@ void VelmoraContent::makeRadioGroup (Buttons& group, const juce::StringArray& te
     }
 }
 
+std::array<VelmoraContent::RadioGroup, 7> VelmoraContent::radioGroups()
+{
+    return { { { &meterButtons, ParameterIds::meter, Tooltips::meterMode, false },
+               { &holdButtons, ParameterIds::vuHold, Tooltips::hold, false },
+               { &vuNeedleButtons, ParameterIds::vuMode, Tooltips::needles, true },
+               { &ppmTypeButtons, ParameterIds::ppmType, Tooltips::ppmType, false },
+               { &ppmHoldButtons, ParameterIds::ppmHold, Tooltips::hold, false },
+               { &ppmNeedleButtons, ParameterIds::ppmMode, Tooltips::needles, true },
+               { &lufsHoldButtons, ParameterIds::lufsHold, Tooltips::lufsHold, false } } };
+}
+
 juce::TextButton* VelmoraContent::findButton (int group, const juce::String& text)
 {
-    const Buttons* groups[] = { &meterButtons, &holdButtons, &vuNeedleButtons, &ppmTypeButtons, &ppmHoldButtons, &ppmNeedleButtons, &lufsHoldButtons };
-
     if (group >= 0 && group < 7)
     {
-        for (auto& b : *groups[group])
+        for (auto& b : *radioGroups()[static_cast<size_t> (group)].buttons)
             if (b->getButtonText() == text)
                 return b.get();
 
@@ -191,15 +200,9 @@ void VelmoraContent::applyLanguageTexts()
     integratedButton.setTooltip (Tooltips::integrated());
     resetButton.setTooltip (Tooltips::reset());
 
-    const std::pair<Buttons*, juce::String> groups[] = {
-        { &meterButtons, Tooltips::meterMode() }, { &holdButtons, Tooltips::hold() }, { &ppmHoldButtons, Tooltips::hold() },
-        { &lufsHoldButtons, Tooltips::lufsHold() }, { &vuNeedleButtons, Tooltips::needles() }, { &ppmNeedleButtons, Tooltips::needles() },
-        { &ppmTypeButtons, Tooltips::ppmType() },
-    };
-
-    for (const auto& [group, tip] : groups)
-        for (auto& b : *group)
-            b->setTooltip (tip);
+    for (const auto& group : radioGroups())
+        for (auto& b : *group.buttons)
+            b->setTooltip (group.tooltip());
 
     repaint();
 }
@@ -242,11 +245,10 @@ void VelmoraContent::resized()
 
 void VelmoraContent::layOutStrip()
 {
-    const Buttons* groups[] = { &holdButtons, &vuNeedleButtons, &ppmTypeButtons, &ppmHoldButtons, &ppmNeedleButtons, &lufsHoldButtons };
-
-    for (auto* group : groups)
-        for (auto& b : *group)
-            b->setVisible (false);
+    for (const auto& group : radioGroups())
+        if (group.buttons != &meterButtons)
+            for (auto& b : *group.buttons)
+                b->setVisible (false);
 
     for (auto* c : std::initializer_list<juce::Component*> { &calibration, &alignment, &shortTermButton, &momentaryButton, &integratedButton, &resetButton })
         c->setVisible (false);
@@ -308,31 +310,20 @@ void VelmoraContent::refreshControls (const DisplaySettings& s, bool relayout)
 {
     drive.clearHolds();
 
-    const auto light = [this] (Buttons& group, const char* id)
-    {
-        const int index = parameterIndex (id);
-
-        for (size_t i = 0; i < group.size(); ++i)
-            group[i]->setToggleState (static_cast<int> (i) == index, juce::dontSendNotification);
-    };
-
-    light (meterButtons, ParameterIds::meter);
-    light (holdButtons, ParameterIds::vuHold);
-    light (ppmHoldButtons, ParameterIds::ppmHold);
-    light (lufsHoldButtons, ParameterIds::lufsHold);
-    light (ppmTypeButtons, ParameterIds::ppmType);
-
     // A mono track has one needle whatever the parameters say.
     const bool stereoInput = s.inputChannels >= 2;
 
-    for (auto [group, id] : { std::pair<Buttons*, const char*> { &vuNeedleButtons, ParameterIds::vuMode }, { &ppmNeedleButtons, ParameterIds::ppmMode } })
+    for (const auto& group : radioGroups())
     {
-        const int index = stereoInput ? parameterIndex (id) : 1;
+        const int index = group.needles && ! stereoInput ? 1 : parameterIndex (group.parameterId);
 
-        for (size_t i = 0; i < group->size(); ++i)
+        for (size_t i = 0; i < group.buttons->size(); ++i)
         {
-            (*group)[i]->setToggleState (static_cast<int> (i) == index, juce::dontSendNotification);
-            (*group)[i]->setEnabled (stereoInput);
+            auto& button = *(*group.buttons)[i];
+            button.setToggleState (static_cast<int> (i) == index, juce::dontSendNotification);
+
+            if (group.needles)
+                button.setEnabled (stereoInput);
         }
     }
 

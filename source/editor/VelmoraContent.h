@@ -94,6 +94,18 @@ private:
     void refreshControls (const DisplaySettings&, bool relayout);
     void layOutStrip();
     void feedFaces (const DisplaySettings&);
+    /** A row of buttons that sets one choice parameter; the lit button follows the parameter. */
+    struct RadioGroup
+    {
+        Buttons* buttons;
+        const char* parameterId;
+        juce::String (*tooltip)();
+        bool needles;   // stereo/mono: forced to MONO and disabled on a mono track
+    };
+
+    /** The seven groups, in the order findButton numbers them. */
+    std::array<RadioGroup, 7> radioGroups();
+
     void makeRadioGroup (Buttons& group, const juce::StringArray& texts, const char* parameterId);
     void paintTruePeakBoxes (juce::Graphics&) const;
 };
