@@ -22,20 +22,6 @@ double DisplaySettings::holdSeconds() const noexcept
     return static_cast<double> (std::clamp (holdIndex, 0, 3));
 }
 
-double fallTowards (NeedleState& fall, double target, double dt)
-{
-    // The model is stable only below about 0.07 s: a stalled display catches up in shorter steps,
-    // with a margin. At the 16 ms tick this is a single step.
-    static const double longestStableStep = 0.7 * maximumStableNeedleStep();
-    const int steps = std::max (1, static_cast<int> (std::ceil (dt / longestStableStep)));
-    double position = fall.position;
-
-    for (int i = 0; i < steps; ++i)
-        position = stepNeedle (fall, target, dt / steps);
-
-    return position;
-}
-
 double NeedleDrive::advanceClock (double now) noexcept
 {
     double dt = firstStep;
@@ -127,7 +113,7 @@ void NeedleDrive::tick (MeterSnapshot& snapshot, const DisplaySettings& s, doubl
         }
         else if (now >= ghost.expiry)
         {
-            ghost.level = std::max (fallTowards (ghost.fall, n, dt), n);
+            ghost.level = std::max (stepNeedleInStableSteps (ghost.fall, n, dt), n);
         }
 
         if (s.meter != 2)

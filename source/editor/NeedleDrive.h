@@ -85,7 +85,4 @@ private:
     ChannelDisplay displays[3];
 };
 
-/** One step of the ghost's fall; steps longer than the needle model's stable limit are split. */
-double fallTowards (NeedleState& fall, double target, double dt);
-
 } // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <utility>
+
 namespace velmora
 {
 
@@ -11,7 +13,11 @@ class Vst3Extensions : public juce::VST3ClientExtensions
 {
 public:
    #if JUCE_MAJOR_VERSION >= 8
-    std::vector<InterfaceId> getCompatibleClasses() const override { return {}; }
+    // The list's element type differs between framework versions; the list is empty in all of them.
+    auto getCompatibleClasses() const -> decltype (std::declval<const juce::VST3ClientExtensions&>().getCompatibleClasses()) override
+    {
+        return {};
+    }
    #endif
 };
 

@@ -7,6 +7,11 @@
 namespace velmora
 {
 
+namespace
+{
+    constexpr double halfPi = 1.5707963267948966;
+}
+
 double LoudnessMeter::loudnessOf (double meanSquare) noexcept
 {
     return meanSquare > 1e-12 ? 10.0 * std::log10 (meanSquare) - 0.691 : noValue;
@@ -14,8 +19,15 @@ double LoudnessMeter::loudnessOf (double meanSquare) noexcept
 
 LoudnessMeter::Biquad LoudnessMeter::designPreFilter (double sampleRate) noexcept
 {
-    // High shelf of the K-weighting: +4 dB above about 1.7 kHz (the head's acoustic effect).
-    const double K = std::tan (5284.078578647628 / sampleRate);
+    // High shelf of the K-weighting: +4 dB above about 1.7 kHz (the head's acoustic effect). Below
+    // about 3.4 kHz the shelf would begin above the highest frequency the rate carries: nothing is
+    // lifted, and the stage passes the signal as it is (the design would be unstable there).
+    const double warped = 5284.078578647628 / sampleRate;   // pi * 1681.97 Hz / fs
+
+    if (! (warped < halfPi))
+        return { 1.0, 0.0, 0.0, 0.0, 0.0 };
+
+    const double K = std::tan (warped);
     const double Vh = std::pow (10.0, 0.19999219269866736);
     const double Vb = std::pow (Vh, 0.4996667741545416);
     const double Q = 0.7071752369554196;
@@ -30,8 +42,14 @@ LoudnessMeter::Biquad LoudnessMeter::designPreFilter (double sampleRate) noexcep
 
 LoudnessMeter::Biquad LoudnessMeter::designHighPass (double sampleRate) noexcept
 {
-    // The revised low-frequency B-weighting curve: a high pass at about 38 Hz.
-    const double K = std::tan (119.8061151453059 / sampleRate);
+    // The revised low-frequency B-weighting curve: a high pass at about 38 Hz. Below about 76 Hz
+    // the whole band the rate carries lies under the corner: nothing passes.
+    const double warped = 119.8061151453059 / sampleRate;   // pi * 38.14 Hz / fs
+
+    if (! (warped < halfPi))
+        return {};
+
+    const double K = std::tan (warped);
     const double Q = 0.5003270373238773;
     const double a0 = 1.0 + K / Q + K * K;
 

@@ -29,6 +29,7 @@ void MeterEngine::prepare (double sampleRate) noexcept
 {
     const double fs = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
     dt = 1.0 / fs;
+    needleSteps = stableNeedleSteps (dt);
 
     for (auto& detector : truePeakDetectors)
         detector.prepare (fs);
@@ -88,9 +89,9 @@ namespace
         {
         }
 
-        void step (double input, double dt) noexcept
+        void step (double input, double dt, int needleSteps) noexcept
         {
-            vu = stepNeedle (needle, input, dt);
+            vu = needleSteps == 1 ? stepNeedle (needle, input, dt) : stepNeedleInStableSteps (needle, input, dt);
             ppmOne = one.process (input);
             ppmTwo = two.process (input);
             vuMax = vu > vuMax ? vu : vuMax;
@@ -141,9 +142,9 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
         // The three channels in one loop: their dependency chains overlap.
         for (int i = 0; i < count; ++i)
         {
-            l.step (std::abs (leftInput[i]), dt);
-            r.step (std::abs (rightInput[i]), dt);
-            m.step (std::abs (leftInput[i] + rightInput[i]) * 0.5, dt);
+            l.step (std::abs (leftInput[i]), dt, needleSteps);
+            r.step (std::abs (rightInput[i]), dt, needleSteps);
+            m.step (std::abs (leftInput[i] + rightInput[i]) * 0.5, dt, needleSteps);
         }
 
         r.storeInto (needles[1], followers[1], results[1]);
@@ -153,7 +154,7 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
     else
     {
         for (int i = 0; i < count; ++i)
-            l.step (std::abs (leftInput[i]), dt);
+            l.step (std::abs (leftInput[i]), dt, needleSteps);
 
         loudness.processBlock (leftInput, nullptr, count);
     }

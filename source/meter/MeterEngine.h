@@ -52,6 +52,7 @@ public:
 
 private:
     double dt = 1.0 / 48000.0;
+    int needleSteps = 1;   // more only at rates too low for one needle step per sample (below 15 Hz)
     NeedleState needles[channelCount];
     PpmFollower followers[channelCount][ppmBallisticsCount];
     TruePeakDetector truePeakDetectors[2];

@@ -36,7 +36,14 @@ inline double stepNeedle (NeedleState& needle, double target, double dt) noexcep
     return needle.position;
 }
 
-/** The longest time step for which stepNeedle stays stable, in seconds. */
+/** The longest time step for which stepNeedle stays stable, in seconds (about 0.0704). */
 double maximumStableNeedleStep() noexcept;
+
+/** How many equal steps a time step of dt seconds is split into so that each stays well inside
+    the stable limit: 1 for every step up to 0.7 of it. */
+int stableNeedleSteps (double dt) noexcept;
+
+/** stepNeedle over a time step of any length, split into stableNeedleSteps (dt) equal steps. */
+double stepNeedleInStableSteps (NeedleState& needle, double target, double dt) noexcept;
 
 } // namespace velmora

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace velmora
 {
 
 namespace
 {
+    const juce::Identifier stateType ("STATE");
+    const juce::Identifier parameterType ("PARAM");
     const juce::Identifier widthId ("uiW");
     const juce::Identifier heightId ("uiH");
     const juce::Identifier scaleId ("uiScale");
@@ -18,12 +21,36 @@ namespace
     constexpr int baseWidth = 640;
     constexpr int baseHeight = 360;
 
-    /** Editor size, restored from "uiW"/"uiH" or, in states from older versions, from "uiScale". */
-    void takeEditorSize (VelmoraAudioProcessor& processor, juce::ValueTree& tree)
+    bool isPlausibleSide (int side) noexcept
     {
-        if (! tree.hasProperty (widthId) && tree.hasProperty (scaleId))
+        return side >= 1 && side <= PluginState::largestEditorSide;
+    }
+
+    /** A side in pixels written as a whole decimal number. An exponent, a fraction, a sign or a
+        number too long for a window ("1e4", "600.5", "-5", "4294967896") is no size at all. */
+    std::optional<int> wholePixels (const juce::var& value)
+    {
+        const auto text = value.toString().trim();
+
+        if (text.isEmpty() || text.length() > 5 || ! text.containsOnly ("0123456789"))
+            return std::nullopt;
+
+        return text.getIntValue();
+    }
+
+    /** The editor size of a loaded state: "uiW" and "uiH" or, in states from older versions, "uiScale". */
+    void takeEditorSize (VelmoraAudioProcessor& processor, const juce::ValueTree& loaded)
+    {
+        std::optional<int> width, height;
+
+        if (loaded.hasProperty (widthId))
         {
-            const double scale = tree.getProperty (scaleId);
+            width = wholePixels (loaded.getProperty (widthId));
+            height = loaded.hasProperty (heightId) ? wholePixels (loaded.getProperty (heightId)) : std::nullopt;
+        }
+        else if (loaded.hasProperty (scaleId))
+        {
+            const double scale = loaded.getProperty (scaleId);
 
             if (std::isfinite (scale) && scale > 0.0)
             {
@@ -34,49 +61,66 @@ namespace
                     return static_cast<int> (std::nearbyint (std::min (scale * base, PluginState::largestEditorSide + 1.0)));
                 };
 
-                tree.setProperty (widthId, side (baseWidth), nullptr);
-                tree.setProperty (heightId, side (baseHeight), nullptr);
+                width = side (baseWidth);
+                height = side (baseHeight);
             }
         }
 
-        if (tree.hasProperty (widthId) && tree.hasProperty (heightId))
+        if (width && height && isPlausibleSide (*width) && isPlausibleSide (*height))
         {
-            const int width = tree.getProperty (widthId);
-            const int height = tree.getProperty (heightId);
-            const auto inRange = [] (int side) { return side >= 1 && side <= PluginState::largestEditorSide; };
-
-            if (inRange (width) && inRange (height))
-            {
-                processor.editorWidth.exchange (width);
-                processor.editorHeight.exchange (height);
-            }
+            processor.editorWidth.exchange (*width);
+            processor.editorHeight.exchange (*height);
         }
-
-        tree.removeProperty (scaleId, nullptr);
-        tree.removeProperty (widthId, nullptr);
-        tree.removeProperty (heightId, nullptr);
     }
 
-    /** Parameters whose saved value is not a finite number. Found before the tree is applied: the
-        parameter tree rewrites each value as soon as it takes the state. */
-    juce::StringArray nonFiniteParameters (const juce::ValueTree& tree)
+    /** The first child of a state that carries a parameter's id, whatever its tag. */
+    juce::ValueTree savedParameter (const juce::ValueTree& values, const juce::String& id)
     {
-        juce::StringArray ids;
+        for (const auto& child : values)
+            if (child.hasProperty (parameterIdKey) && child.getProperty (parameterIdKey).toString() == id)
+                return child;
 
-        for (const auto& child : tree)
-        {
-            if (child.hasProperty (parameterIdKey) && child.hasProperty (valueKey))
-            {
-                const double value = child.getProperty (valueKey);
-
-                if (! std::isfinite (value))
-                    ids.add (child.getProperty (parameterIdKey).toString());
-            }
-        }
-
-        return ids;
+        return {};
     }
 
+    /** A state of exactly one PARAM per parameter, in the order the host sees them, each with a
+        value: the one `values` holds for it, else the default. Whatever else `values` holds (a later
+        version's extras, junk) is left behind, so it is never written back. The ids of values that
+        are not finite numbers are added to `nonFinite`. */
+    juce::ValueTree freshState (VelmoraAudioProcessor& processor, const juce::ValueTree& values, juce::StringArray& nonFinite)
+    {
+        juce::ValueTree state (stateType);
+
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+            if (ranged == nullptr)
+                continue;
+
+            const auto saved = savedParameter (values, ranged->getParameterID());
+            float plain = ranged->convertFrom0to1 (ranged->getDefaultValue());
+
+            if (saved.hasProperty (valueKey))
+            {
+                const double value = saved.getProperty (valueKey);
+
+                if (std::isfinite (value))
+                    plain = ranged->convertFrom0to1 (ranged->convertTo0to1 (static_cast<float> (value)));
+                else
+                    nonFinite.add (ranged->getParameterID());
+            }
+
+            juce::ValueTree child (parameterType);
+            child.setProperty (parameterIdKey, ranged->getParameterID(), nullptr);
+            child.setProperty (valueKey, plain, nullptr);
+            state.appendChild (child, nullptr);
+        }
+
+        return state;
+    }
+
+    /** A saved value that is not a number gives the parameter its default, and the host hears of it. */
     void restoreDefaults (VelmoraAudioProcessor& processor, const juce::StringArray& ids)
     {
         for (auto* parameter : processor.getParameters())
@@ -84,42 +128,14 @@ namespace
                 if (ids.contains (ranged->getParameterID()))
                     ranged->setValueNotifyingHost (ranged->getDefaultValue());
     }
-
-    /** The parameter tree keeps its children in the order they were first touched; write them in
-        the order the host sees the parameters, so that a saved state reads naturally. */
-    void sortInParameterOrder (VelmoraAudioProcessor& processor, juce::ValueTree& state)
-    {
-        juce::StringArray order;
-
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                order.add (ranged->getParameterID());
-
-        struct ByParameterOrder
-        {
-            const juce::StringArray& order;
-
-            int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const
-            {
-                const auto indexOf = [this] (const juce::ValueTree& t)
-                {
-                    const int index = order.indexOf (t.getProperty (parameterIdKey).toString());
-                    return index < 0 ? order.size() : index;
-                };
-
-                return indexOf (a) - indexOf (b);
-            }
-        };
-
-        ByParameterOrder comparator { order };
-        state.sort (comparator, nullptr, true);
-    }
 }
 
 void PluginState::save (VelmoraAudioProcessor& processor, juce::MemoryBlock& destination)
 {
-    auto state = processor.parameters.copyState();
-    sortInParameterOrder (processor, state);
+    // Rebuilt in the order the host sees the parameters (the tree keeps them in the order it first
+    // met them).
+    juce::StringArray nonFinite;
+    auto state = freshState (processor, processor.parameters.copyState(), nonFinite);
     const int width = processor.editorWidth.load();
     const int height = processor.editorHeight.load();
 
@@ -140,17 +156,18 @@ void PluginState::load (VelmoraAudioProcessor& processor, const void* data, int 
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("STATE"))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    const auto loaded = juce::ValueTree::fromXml (*xml);
 
-    if (! tree.isValid())
+    if (! loaded.isValid())
         return;
 
-    takeEditorSize (processor, tree);
-    const auto nonFinite = nonFiniteParameters (tree);
-    processor.parameters.replaceState (tree);
+    takeEditorSize (processor, loaded);
+
+    juce::StringArray nonFinite;
+    processor.parameters.replaceState (freshState (processor, loaded, nonFinite));
     restoreDefaults (processor, nonFinite);
 }
 

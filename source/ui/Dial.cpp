@@ -132,13 +132,21 @@ void Dial::paintFaceBackground (juce::Graphics& g, float cornerRadius) const
     g.reduceClipRegion (outline);
 }
 
-void Dial::paintNeedles (juce::Graphics& g, juce::Point<float> pivot, float from, float to, float thickness) const
+void Dial::paintNeedles (juce::Graphics& g, juce::Point<float> pivot, float to, float thickness, float faceHeight) const
 {
+    // Each needle runs from the pivot, which lies on or below the strip, and is cut at the strip's
+    // top edge: at any angle and size it meets the strip without a gap, and nothing of it is left
+    // under the strip to show through where the strip's own edge is antialiased.
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path aboveStrip;
+    aboveStrip.addRectangle (0.0f, 0.0f, static_cast<float> (getWidth()), juce::jmax (faceHeight, 0.0f));
+    g.reduceClipRegion (aboveStrip);
+
     const auto draw = [&] (double value, Slot colour)
     {
         const double angle = needleAngle (value);
         g.setColour (liveColour (colour));
-        g.drawLine ({ atAngle (pivot, from, angle), atAngle (pivot, to, angle) }, thickness);
+        g.drawLine ({ pivot, atAngle (pivot, to, angle) }, thickness);
     };
 
     if (showPeak && peak > needle + 0.002)
@@ -215,7 +223,7 @@ void Dial::paintFull (juce::Graphics& g) const
     g.setFont (titleFont (hasRows ? 22.0f : 20.0f));
     g.drawText (modeTitle (mode), juce::Rectangle<float> (0.0f, geo.titleTop, W, 26.0f), juce::Justification::centred, false);
 
-    paintNeedles (g, pivot, 0.28f * R, R + 12.0f, hasRows ? 2.4f : 2.0f);
+    paintNeedles (g, pivot, R + 12.0f, hasRows ? 2.4f : 2.0f, geo.faceHeight);
     paintStrip (g, geo.faceHeight, geo.stripHeight);
 }
 
@@ -361,7 +369,7 @@ void Dial::paintCompact (juce::Graphics& g) const
         g.drawLine ({ atAngle (pivot, R, angle), atAngle (pivot, R + (isKey ? 4.5f : 3.5f) * k, angle) }, isKey ? 1.4f * k : 0.9f * k);
     }
 
-    paintNeedles (g, pivot, 0.0f, R + 4.0f * k, 1.4f * k);
+    paintNeedles (g, pivot, R + 4.0f * k, 1.4f * k, faceH);
 
     if (stripHeight > 0.0f)
     {

@@ -78,7 +78,8 @@ private:
     void paintFaceBackground (juce::Graphics&, float cornerRadius) const;
     void paintFull (juce::Graphics&) const;
     void paintCompact (juce::Graphics&) const;
-    void paintNeedles (juce::Graphics&, juce::Point<float> pivot, float from, float to, float thickness) const;
+    /** The needles from the pivot to radius `to`, above `faceHeight` only: the strip hides their roots. */
+    void paintNeedles (juce::Graphics&, juce::Point<float> pivot, float to, float thickness, float faceHeight) const;
     void paintStrip (juce::Graphics&, float faceHeight, float stripH) const;
 };
 

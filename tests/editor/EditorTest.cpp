@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "ui/LangTooltipWindow.h"
+#include "ui/TitleButton.h"
 #include "ui/VelmoraLookAndFeel.h"
 #include "themes/ThemeSelection.h"
 
@@ -178,6 +179,127 @@ TEST_F (EditorWindow, LanguageAndTipsButtons)
     setTipsOn (true);
     other.tick();
     EXPECT_TRUE (other.findButton (7, "?")->getToggleState());
+}
+
+TEST_F (EditorWindow, EveryControlCarriesItsBilingualTooltip)
+{
+    const auto both = [] (const char* spanish, const char* english)
+    {
+        return juce::String (juce::CharPointer_UTF8 (spanish)) + juce::String::charToString (0x1f) + juce::String (english);
+    };
+
+    const auto meterMode = both ("Modo de medida: VU (bal\xc3\xadstica de 300 ms), PPM (cuasi pico) o LUFS (sonoridad EBU R128). Cada modo tiene sus propios controles.",
+                                 "Meter mode: VU (300 ms ballistics), PPM (quasi-peak) or LUFS (EBU R128 loudness). Each mode has its own controls.");
+    const auto hold = both ("Retenci\xc3\xb3n: cu\xc3\xa1nto se quedan la aguja fantasma en lo m\xc3\xa1s alto y el n\xc3\xbamero del true peak en su m\xc3\xa1ximo.",
+                            "Hold: how long the ghost needle stays at the highest point and the true peak number at its maximum.");
+    const auto lufsHold = both ("Retenci\xc3\xb3n del n\xc3\xbamero de true peak.", "Hold of the true peak number.");
+    const auto needles = both ("STEREO: una aguja por canal. MONO: una aguja con (L + R) / 2.", "STEREO: one needle per channel. MONO: one needle with (L + R) / 2.");
+    const auto ppmType = both ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).",
+                               "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster).");
+
+    struct Group { int group; std::vector<const char*> buttons; juce::String tip; };
+    const Group groups[] = {
+        { 0, { "VU", "PPM", "LUFS" }, meterMode },
+        { 1, { "OFF", "1 s", "2 s", "3 s" }, hold },
+        { 2, { "STEREO", "MONO" }, needles },
+        { 3, { "EBU", "BBC", "DIN" }, ppmType },
+        { 4, { "OFF", "1 s", "2 s", "3 s" }, hold },
+        { 5, { "STEREO", "MONO" }, needles },
+        { 6, { "OFF", "1 s", "2 s", "3 s" }, lufsHold },
+        { 7, { "SHORT-TERM" }, both ("Aguja de la sonoridad a corto plazo (3 s).", "Short-term loudness needle (3 s).") },
+        { 7, { "MOMENTARY" }, both ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms).") },
+        { 7, { "INTEGRATED" }, both ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).", "Integrated loudness needle (since the last RESET).") },
+        { 7, { "RESET" }, both ("Pone a cero la sonoridad integrada (y el true peak retenido).", "Resets the integrated loudness (and the held true peak).") },
+        { 7, { "EN" }, both ("Idioma: espa\xc3\xb1ol / ingl\xc3\xa9s.", "Language: Spanish / English.") },
+        { 7, { "?" }, both ("Ayudas emergentes: encender / apagar (iluminado = encendidas).", "Tooltips: on / off (lit = on).") },
+    };
+
+    tick();
+
+    for (const auto& g : groups)
+    {
+        for (const char* text : g.buttons)
+        {
+            SCOPED_TRACE (testing::Message() << "group " << g.group << ", " << text);
+            auto* button = content->findButton (g.group, text);
+            ASSERT_NE (button, nullptr);
+            EXPECT_EQ (button->getTooltip(), g.tip);
+        }
+    }
+
+    EXPECT_EQ (content->calibrationDial().getTooltip(),
+               both ("Calibraci\xc3\xb3n del VU: el nivel en dBFS (pico de un seno) que marca 0 VU. Doble clic vuelve a -18.",
+                     "VU calibration: the level in dBFS (sine peak) that reads 0 VU. Double-click returns to -18."));
+    EXPECT_EQ (content->alignmentDial().getTooltip(),
+               both ("Alineaci\xc3\xb3n del PPM: el nivel en dBFS (pico de un seno) que marca TEST (EBU), 4 (BBC) o -9 (DIN). Doble clic vuelve a -18.",
+                     "PPM alignment: the level in dBFS (sine peak) that reads TEST (EBU), 4 (BBC) or -9 (DIN). Double-click returns to -18."));
+
+    int titleButtons = 0;
+    for (auto* child : content->getChildren())
+    {
+        if (auto* title = dynamic_cast<TitleButton*> (child))
+        {
+            ++titleButtons;
+            EXPECT_EQ (title->getTooltip(), both ("Acerca de Velmora y elecci\xc3\xb3n de tema.", "About Velmora and the choice of theme."));
+        }
+    }
+    EXPECT_EQ (titleButtons, 1);
+}
+
+TEST_F (EditorWindow, DisabledButtonsDrawTheirTextInTheirStateColours)
+{
+    // Drawn four times larger, so that the strokes of the letters have pixels of their own colour.
+    // Lit and disabled: a dimmed text-coloured plate with the background colour for the text.
+    // Unlit and disabled: a faint plate with the labels colour, partly transparent, for the text.
+    selectBaseTheme (BaseTheme::blackGlass);
+    const juce::Colour panel (0xFF14181E), fondo (0xFF080B10), placa (0xFF1D232B), texto (0xFFE8ECF0), rotulos (0xFF7F8790);
+    VelmoraLookAndFeel lookAndFeel;
+    constexpr int scale = 4, width = 58, height = 28;
+
+    for (bool lit : { true, false })
+    {
+        SCOPED_TRACE (lit ? "lit" : "unlit");
+        juce::TextButton button ("MONO");
+        button.setLookAndFeel (&lookAndFeel);
+        button.setSize (width, height);
+        button.setToggleState (lit, juce::dontSendNotification);
+        button.setEnabled (false);
+
+        juce::Image image (juce::Image::ARGB, width * scale, height * scale, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (panel);
+            g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
+            button.paintEntireComponent (g, false);
+        }
+        button.setLookAndFeel (nullptr);
+
+        const auto plate = panel.overlaidWith (lit ? texto.withAlpha (0.55f) : placa.withAlpha (0.4f));
+        const auto text = lit ? fondo : plate.overlaidWith (rotulos.withAlpha (static_cast<juce::uint8> (0x99)));
+        const auto close = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) <= 6;
+        };
+
+        EXPECT_TRUE (close (image.getPixelAt (4 * scale, 4 * scale), plate)) << image.getPixelAt (4 * scale, 4 * scale).toDisplayString (true);
+
+        int textPixels = 0, otherPixels = 0;
+        for (int y = 4 * scale; y < (height - 4) * scale; ++y)
+        {
+            for (int x = 4 * scale; x < (width - 4) * scale; ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                if (close (pixel, text))
+                    ++textPixels;
+                else if (! close (pixel, plate))
+                    ++otherPixels;
+            }
+        }
+
+        // The strokes of four bold capitals, and only the antialiased rims in between.
+        EXPECT_GT (textPixels, 400);
+        EXPECT_LT (otherPixels, textPixels);
+    }
 }
 
 TEST_F (EditorWindow, ThemeChosenElsewhereReachesThisPanelAtItsNextTick)

@@ -1,7 +1,10 @@
 // The 16 ms refresh driven by a processor fed real audio and a clock the test controls.
 
 #include "EditorFixture.h"
+#include "editor/Readouts.h"
 #include "ui/ScaleLaws.h"
+
+#include <functional>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -113,7 +116,7 @@ TEST_F (NeedleDriveTest, StallsAndBackwardClocks)
     EXPECT_NEAR (previous, content->face (0).getNeedle(), 1e-3);
 
     NeedleState fall { 1.0, 0.0 };
-    EXPECT_GE (fallTowards (fall, 0.0, 0.1), 0.0);
+    EXPECT_GE (stepNeedleInStableSteps (fall, 0.0, 0.1), 0.0);
 }
 
 TEST_F (NeedleDriveTest, MonoInputShowsOneFaceWithMonoLitAndThePairsDisabled)
@@ -182,4 +185,137 @@ TEST_F (NeedleDriveTest, LoudnessNeedlesFollowTheirButtonsAndHideWithoutAValue)
     setParameter ("lufs_m", 0.0f);
     tick();
     EXPECT_FALSE (face.isShowingSecond());
+}
+
+TEST_F (NeedleDriveTest, EveryKindOfSettingsChangeEmptiesTheHolds)
+{
+    // A burst fills the ghost needle, the true-peak hold and the level hold; long holds keep them
+    // full through the silence after it. A change of any setting the display depends on must empty
+    // them at the next tick: the ghost then sits on the needle, the held level is the level of that
+    // tick and the held true peak that of the silence.
+    struct Case { const char* name; int meter; int ppmType; std::function<void()> change; };
+    const Case cases[] = {
+        { "meter VU to PPM", 0, 0, [this] { setParameter ("meter", 1.0f); } },
+        { "meter PPM to VU", 1, 0, [this] { setParameter ("meter", 0.0f); } },
+        { "VU hold", 0, 0, [this] { setParameter ("hold", 2.0f); } },
+        { "PPM hold", 1, 0, [this] { setParameter ("ppm_hold", 2.0f); } },
+        { "VU calibration", 0, 0, [this] { setParameter ("cal", -12.0f); } },
+        { "PPM alignment", 1, 2, [this] { setParameter ("ppm_cal", -12.0f); } },
+        { "PPM type EBU to DIN", 1, 0, [this] { setParameter ("ppm_type", 2.0f); } },
+        { "PPM type DIN to BBC", 1, 2, [this] { setParameter ("ppm_type", 1.0f); } },
+        { "VU needles stereo to mono", 0, 0, [this] { setParameter ("mode", 1.0f); } },
+        { "PPM needles stereo to mono", 1, 1, [this] { setParameter ("ppm_mode", 1.0f); } },
+        { "two input channels to one", 0, 0, [this]
+          {
+              juce::AudioProcessor::BusesLayout mono;
+              mono.inputBuses.add (juce::AudioChannelSet::mono());
+              mono.outputBuses.add (juce::AudioChannelSet::mono());
+              processor->setBusesLayout (mono);
+              processor->prepareToPlay (rate, 768);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        prepare (2);
+        setParameter ("meter", static_cast<float> (c.meter));
+        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        setParameter ("hold", 3.0f);
+        setParameter ("ppm_hold", 3.0f);
+        play (0.5, dbfs (-6.0));
+        play (1.0, 0.0);
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto& d = content->needleDrive().channel (k);
+            ASSERT_GT (d.ghost, d.needle + 0.05) << "channel " << k;
+            ASSERT_GT (d.heldLevel, 2.0 * d.level) << "channel " << k;
+            ASSERT_GT (d.heldTruePeak, 0.4) << "channel " << k;
+        }
+
+        c.change();
+        tick();
+
+        for (int k = 0; k < 3; ++k)
+        {
+            SCOPED_TRACE (testing::Message() << "channel " << k);
+            const auto& d = content->needleDrive().channel (k);
+            // No audio came since the last tick: nothing but the present reading may remain.
+            EXPECT_DOUBLE_EQ (d.ghost, d.needle);
+            EXPECT_DOUBLE_EQ (d.heldLevel, d.level);
+            EXPECT_EQ (d.heldTruePeak, 0.0);
+        }
+    }
+}
+
+TEST_F (NeedleDriveTest, TheHeldLevelKeepsItsMaximumForTheHoldTimeWhileTheLevelFalls)
+{
+    struct Case { const char* name; int meter; int ppmType; int faceMode; };
+    const Case cases[] = { { "VU", 0, 0, faceVu }, { "EBU", 1, 0, facePpmEbu }, { "BBC", 1, 1, facePpmBbc }, { "DIN", 1, 2, facePpmDin } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        prepare (2);
+        setParameter ("meter", static_cast<float> (c.meter));
+        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        setParameter ("mode", 1.0f);       // one face, with the readouts
+        setParameter ("ppm_mode", 1.0f);
+        setParameter ("hold", 2.0f);
+        setParameter ("ppm_hold", 2.0f);
+
+        play (0.5, dbfs (-6.0));
+        const auto& mid = content->needleDrive().channel (2);
+        const double held = mid.heldLevel;
+        ASSERT_GE (held, mid.level);
+        // VU levels are relative to the -18 dBFS calibration (the needle overshoots by 1.25 %), PPM levels are peaks.
+        const double burst = c.meter == 0 ? dbfs (12.0) * 1.0125 : dbfs (-6.0);
+        ASSERT_NEAR (held, burst, 0.02 * burst);
+
+        // 14 dB softer: for 1.2 s the level falls while the held number stays on the maximum.
+        for (int t = 0; t < 75; ++t)
+        {
+            play (tickSeconds, dbfs (-20.0));
+            ASSERT_EQ (mid.heldLevel, held) << "after " << (t + 1) * tickSeconds << " s";
+            ASSERT_EQ (content->face (0).getReadouts().at (2).value, ReadoutTexts::level (c.faceMode, held, -18));
+        }
+
+        EXPECT_LT (mid.level, 0.5 * held);
+
+        // Two seconds after the last new maximum the hold lets go.
+        play (1.5, dbfs (-20.0));
+        EXPECT_LT (mid.heldLevel, 0.5 * held);
+    }
+}
+
+TEST_F (NeedleDriveTest, TwoFacesShowLeftThenRightWithTheirCaptions)
+{
+    // Left at -20 dBFS and right at -26 dBFS with the calibration at -18 dBFS: -2 and -8 VU, or dB
+    // from alignment on EBU and BBC (DIN -11 and -17).
+    struct Case { int meter; int ppmType; int faceMode; const char* caption; };
+    const Case cases[] = { { 0, 0, faceVu, "VU" }, { 1, 0, facePpmEbu, "EBU" }, { 1, 1, facePpmBbc, "BBC" }, { 1, 2, facePpmDin, "DIN" } };
+    const double levels[2] = { -20.0, -26.0 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.caption);
+        prepare (2);
+        setParameter ("meter", static_cast<float> (c.meter));
+        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        play (3.0, dbfs (levels[0]), dbfs (levels[1]));
+        ASSERT_FALSE (content->isSingleFace());
+
+        for (int k = 0; k < 2; ++k)
+        {
+            SCOPED_TRACE (k == 0 ? "left face" : "right face");
+            auto& face = content->face (k);
+            EXPECT_EQ (face.getLeftCaption(), k == 0 ? "L" : "R");
+            EXPECT_EQ (face.getRightCaption(), c.caption);
+
+            const double relative = levels[k] + 18.0;   // dB from the calibration
+            const double expected = c.meter == 0 ? scalePosition (faceVu, dbfs (relative)) : scalePosition (c.faceMode, relative);
+            EXPECT_NEAR (face.getNeedle(), expected, 0.003);
+        }
+    }
 }

@@ -98,3 +98,42 @@ TEST_F (Readouts, RowsPerModeAndLanguage)
         EXPECT_EQ (silentHeld[0].value, minusInfinity);
     }
 }
+
+TEST_F (Readouts, EveryRowHasItsValueColourInEveryMode)
+{
+    // Black glass: the needle, highlight, text, alert and secondary colours all differ, and the
+    // highlight is translucent in the palette but drawn opaque in a readout.
+    selectBaseTheme (BaseTheme::blackGlass);
+    const juce::Colour aguja (0xFFF2F4F6), destacado (0xFFFFB547), texto (0xFFE8ECF0), alerta (0xFFFF5A5A), secundario (0xFFC9A3FF);
+
+    for (bool english : { true, false })
+    {
+        useLanguageForThisProcess (english);
+
+        for (double truePeak : { 0.5, 1.0, 1.2 })
+        {
+            const auto truePeakColour = truePeak > 1.0 ? alerta : texto;   // red only over 0 dBTP
+
+            for (int mode : { faceVu, facePpmEbu, facePpmBbc, facePpmDin })
+            {
+                for (int hold : { 0, 1, 3 })
+                {
+                    SCOPED_TRACE (testing::Message() << (english ? "English" : "Spanish") << ", true peak " << truePeak << ", mode " << mode << ", hold " << hold);
+                    const auto rows = levelReadouts (mode, truePeak, 0.7, 1.3, hold, -18);
+                    ASSERT_EQ (rows.size(), 3u);
+                    EXPECT_EQ (rows[0].valueColour, truePeakColour);   // TRUE PEAK
+                    EXPECT_EQ (rows[1].valueColour, aguja);            // LEVEL
+                    EXPECT_EQ (rows[2].valueColour, destacado);        // HELD
+                }
+            }
+
+            SCOPED_TRACE (testing::Message() << (english ? "English" : "Spanish") << ", LUFS, true peak " << truePeak);
+            const auto rows = loudnessReadouts (-20.0, -23.0, -18.0, truePeak);
+            ASSERT_EQ (rows.size(), 4u);
+            EXPECT_EQ (rows[0].valueColour, aguja);        // SHORT-TERM
+            EXPECT_EQ (rows[1].valueColour, secundario);   // INTEGRATED
+            EXPECT_EQ (rows[2].valueColour, destacado);    // MOMENTARY
+            EXPECT_EQ (rows[3].valueColour, truePeakColour);
+        }
+    }
+}

@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
 namespace
 {
     using namespace Steinberg;
@@ -74,30 +76,37 @@ TEST_F (Vst3Module, FactoryNamesTheMakerAndRegistersProcessorAndController)
     EXPECT_STREQ (info.email, "");
     EXPECT_EQ (info.flags, PFactoryInfo::kUnicode);
 
-    // JUCE 7 registers the processor and the controller; JUCE 8 adds the compatibility class.
-    ASSERT_EQ (factory->countClasses(), 2);
+    // JUCE 7 registers the processor and the controller; JUCE 8 adds a compatibility class, which
+    // lists the older classes this one replaces (none) and has no sub-categories.
+    struct Expected { const char* category; uint32 l2; const char* subCategories; };
+    std::vector<Expected> expected { { "Audio Module Class", 0x9182FAEB, "Fx" }, { "Component Controller Class", 0x1234ABCD, "Fx" } };
+   #if JUCE_MAJOR_VERSION >= 8
+    expected.push_back ({ "Plugin Compatibility Class", 0xC0DEF00D, "" });
+    const char* const sdkVersion = "VST 3.7.12";
+   #else
+    const char* const sdkVersion = "VST 3.7.2";
+   #endif
 
-    struct Expected { const char* category; uint32 l2; };
-    const Expected expected[] = { { "Audio Module Class", 0x9182FAEB }, { "Component Controller Class", 0x1234ABCD } };
+    ASSERT_EQ (factory->countClasses(), static_cast<int32> (expected.size()));
 
     FUnknown* unknown = factory;
     IPluginFactory2* factory2 = nullptr;
     ASSERT_EQ (unknown->queryInterface (IPluginFactory2::iid, reinterpret_cast<void**> (&factory2)), kResultOk);
 
-    for (int32 i = 0; i < 2; ++i)
+    for (size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE (expected[i].category);
         PClassInfo2 c {};
-        ASSERT_EQ (factory2->getClassInfo2 (i, &c), kResultOk);
+        ASSERT_EQ (factory2->getClassInfo2 (static_cast<int32> (i), &c), kResultOk);
 
         EXPECT_STREQ (c.category, expected[i].category);
         EXPECT_STREQ (c.name, "Velmora");
         EXPECT_EQ (c.cardinality, PClassInfo::kManyInstances);
-        EXPECT_STREQ (c.subCategories, "Fx");
+        EXPECT_STREQ (c.subCategories, expected[i].subCategories);
         EXPECT_EQ (c.classFlags, 0u);
         EXPECT_STREQ (c.vendor, "Torresonante");
         EXPECT_STREQ (c.version, "1.5.1");
-        EXPECT_STREQ (c.sdkVersion, "VST 3.7.2");
+        EXPECT_STREQ (c.sdkVersion, sdkVersion);
 
         const std::string cid (reinterpret_cast<const char*> (c.cid), 16);
         EXPECT_EQ (cid, identifierOf (0xABCDEF01, expected[i].l2, 0x4876726B, 0x566C6D72));

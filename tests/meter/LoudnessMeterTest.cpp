@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -39,6 +42,33 @@ namespace
                 phase += 2.0 * pi * frequency / rate;
             }
         }
+    }
+
+    /** Power gain of the K-weighting at a frequency for a 48 kHz stream, from the two filters of
+        the BS.1770 table (high shelf, then the high pass with numerator 1, -2, 1). */
+    double kWeightingPowerGain (double frequency)
+    {
+        const auto z = std::polar (1.0, -2.0 * pi * frequency / 48000.0);   // one sample of delay
+        const auto stage = [z] (double b0, double b1, double b2, double a1, double a2)
+        {
+            return (b0 + b1 * z + b2 * z * z) / (1.0 + a1 * z + a2 * z * z);
+        };
+
+        const auto shelf = stage (1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585);
+        const auto highPass = stage (1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621);
+        return std::norm (shelf * highPass);
+    }
+
+    /** Loudness of a steady sine of peak amplitude A on both channels: each has mean square A^2 / 2. */
+    double stereoSineLoudness (double amplitude, double frequency)
+    {
+        return -0.691 + 10.0 * std::log10 (2.0 * amplitude * amplitude / 2.0 * kWeightingPowerGain (frequency));
+    }
+
+    /** The peak amplitude of a stereo sine that reads a given loudness. */
+    double stereoSineAmplitudeFor (double lufs, double frequency)
+    {
+        return std::sqrt (std::pow (10.0, (lufs + 0.691) / 10.0) / kWeightingPowerGain (frequency));
     }
 
     Readings measure (double rate, const std::vector<Segment>& programme, bool stereo = true)
@@ -167,6 +197,88 @@ TEST (LoudnessMeter, AfterAResetOnlyShortTermHasAValueUntilFourBlocksExist)
     feed (meter, 48000.0, { { 0.1, -23.0 } });
     EXPECT_NEAR (meter.getMomentary(), -23.0, 0.3);
     EXPECT_NEAR (meter.getIntegrated(), -23.0, 0.3);
+}
+
+TEST (LoudnessMeter, KWeightingOfTheReferenceToneMatchesItsOffset)
+{
+    // The -0.691 of the loudness formula cancels the K-weighting's gain near 1 kHz, so that a
+    // stereo sine reads its peak level in dBFS as LUFS. Two decimals of agreement are enough for
+    // the yardstick of the cases below.
+    EXPECT_NEAR (stereoSineLoudness (fromDecibels (-23.0), 997.0), -23.0, 0.01);
+    EXPECT_NEAR (stereoSineLoudness (fromDecibels (-23.0), 1000.0), -23.0, 0.01);
+}
+
+TEST (LoudnessMeter, MomentaryAndShortTermWindowsHoldExactlyFourAndThirtyBlocks)
+{
+    // A burst of whole 100 ms blocks (a 1 kHz tone fits 100 periods into each) after 3 s of silence,
+    // read at a block boundary some blocks after its end. A window of n blocks then holds b burst
+    // blocks and reads the burst's loudness plus 10 log10 (b / n): a 300 ms burst just ended reads
+    // 1.25 dB under it on the momentary window, where a three-block window would read it all.
+    struct Case { int burstBlocks; int blocksAfter; };
+    const Case cases[] = { { 3, 0 }, { 3, 1 }, { 2, 0 }, { 4, 0 }, { 4, 1 }, { 4, 3 }, { 5, 0 }, { 29, 0 }, { 30, 0 }, { 30, 2 }, { 31, 1 } };
+
+    const double rate = 48000.0, amplitude = 0.1;
+    const int block = 4800;
+    const double burst = stereoSineLoudness (amplitude, 1000.0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.burstBlocks << " burst blocks, read " << c.blocksAfter << " blocks after");
+        LoudnessMeter meter;
+        meter.prepare (rate);
+        meter.reset();
+
+        const auto silence = [&meter] (int samples) { for (int n = 0; n < samples; ++n) meter.process (0.0, 0.0); };
+        silence (30 * block);
+
+        for (int n = 0; n < c.burstBlocks * block; ++n)
+        {
+            const auto x = static_cast<double> (static_cast<float> (amplitude * std::sin (2.0 * pi * 1000.0 * n / rate)));
+            meter.process (x, x);
+        }
+
+        silence (c.blocksAfter * block);
+
+        const auto inWindow = [&c] (int length) { return std::min (length, c.blocksAfter + c.burstBlocks) - std::min (length, c.blocksAfter); };
+        const double momentary = burst + 10.0 * std::log10 (inWindow (4) / 4.0);
+        const double shortTerm = burst + 10.0 * std::log10 (inWindow (30) / 30.0);
+        // The filters' transients at the burst's edges move the readings by less than 0.001 LU.
+        EXPECT_NEAR (meter.getMomentary(), momentary, 0.005);
+        EXPECT_NEAR (meter.getShortTerm(), shortTerm, 0.005);
+    }
+}
+
+TEST (LoudnessMeter, IntegratedLoudnessIsTheCentreOfTheBinTheBlocksFallIn)
+{
+    // The gating histogram has 800 bins of 0.1 LU from -70 LUFS; a block of loudness L counts in bin
+    // trunc ((L + 70) * 10), and the integrated loudness is computed from bin centres. A steady tone
+    // puts every block into one bin, so it reads that bin's centre: a tone at -23.04 LUFS lies in
+    // the bin from -23.1 to -23.0 and reads -23.05 (the bin above would read -22.95).
+    struct Case { double lufs; double binCentre; };
+    const Case cases[] = { { -23.04, -23.05 }, { -18.02, -18.05 }, { -40.43, -40.45 }, { -5.01, -5.05 }, { -31.17, -31.15 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.lufs);
+        const double amplitude = stereoSineAmplitudeFor (c.lufs, 997.0);
+        LoudnessMeter meter;
+        meter.prepare (48000.0);
+        meter.reset();
+
+        for (int n = 0; n < 10 * 48000; ++n)
+        {
+            const auto x = static_cast<double> (static_cast<float> (amplitude * std::sin (2.0 * pi * 997.0 * n / 48000.0)));
+            meter.process (x, x);
+
+            // Every momentary reading stays well inside the bin (within 0.002 LU of the tone's loudness).
+            if (n % 4800 == 4799 && n >= 4 * 4800)
+            {
+                ASSERT_NEAR (meter.getMomentary(), c.lufs, 0.005) << "at sample " << n;
+            }
+        }
+
+        EXPECT_NEAR (meter.getIntegrated(), c.binCentre, 0.005);
+    }
 }
 
 TEST (LoudnessMeter, BlocksAreTheNearestWholeNumberOfSamplesToOneTenthOfASecond)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -100,6 +102,138 @@ TEST (MeterEngine, OutOfPhaseChannelsLeaveTheMidNeedleAtRest)
     EXPECT_GT (engine.getResults (1).ppmMax[1], 0.49);
     // The mid true peak is that of the inputs, not of the (silent) mid signal.
     EXPECT_EQ (mid.truePeakMax, std::max (engine.getResults (0).truePeakMax, engine.getResults (1).truePeakMax));
+}
+
+TEST (MeterEngine, EachChannelReadsItsOwnInput)
+{
+    // Two different inputs, each read on its own channel: the VU needle settles at the mean of the
+    // rectified signal (2A/pi for a sine of peak A), PPM on both ballistics and true peak at A. The
+    // mid channel reads |L + R| / 2: with one tone on both inputs a sine of their mean amplitude;
+    // with two tones a waveform whose quasi-peak reading lies a little under its highest sample.
+    // Its true peak is the larger of the inputs' own.
+    struct Case { const char* name; double leftAmplitude, leftFrequency, rightAmplitude, rightFrequency; };
+    const Case cases[] = {
+        { "louder left, one tone", 0.5, 1000.0, 0.125, 1000.0 },
+        { "louder right, one tone", 0.125, 1000.0, 0.5, 1000.0 },
+        { "louder left, two tones", 0.5, 1000.0, 0.125, 2500.0 },
+        { "louder right, two tones", 0.2, 2900.0, 0.7, 500.0 },
+    };
+
+    const double rate = 48000.0;
+    const int length = 2 * 48000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto left = sine (rate, c.leftFrequency, c.leftAmplitude, length);
+        const auto right = sine (rate, c.rightFrequency, c.rightAmplitude, length);
+
+        MeterEngine engine;
+        engine.prepare (rate);
+        engine.process (left.data(), right.data(), length);
+
+        // Rectified means over the last second, and the mid signal's highest sample.
+        double sums[3] {}, midPeak = 0.0;
+        const size_t settled = static_cast<size_t> (length / 2);
+
+        for (size_t n = settled; n < left.size(); ++n)
+        {
+            const double mid = std::abs (static_cast<double> (left[n]) + static_cast<double> (right[n])) / 2.0;
+            sums[0] += std::abs (static_cast<double> (left[n]));
+            sums[1] += std::abs (static_cast<double> (right[n]));
+            sums[2] += mid;
+            midPeak = std::max (midPeak, mid);
+        }
+
+        const double count = static_cast<double> (left.size() - settled);
+        const bool oneTone = c.leftFrequency == c.rightFrequency;
+        const double midAmplitude = oneTone ? (c.leftAmplitude + c.rightAmplitude) / 2.0 : midPeak;
+
+        struct Expected { const char* channel; double vu, ppmLow, ppmHigh, truePeak; };
+        const Expected expected[] = {
+            { "left", sums[0] / count, 0.98 * c.leftAmplitude, 1.02 * c.leftAmplitude, c.leftAmplitude },
+            { "right", sums[1] / count, 0.98 * c.rightAmplitude, 1.02 * c.rightAmplitude, c.rightAmplitude },
+            { "mid", sums[2] / count, (oneTone ? 0.98 : 0.9) * midAmplitude, 1.02 * midAmplitude, std::max (c.leftAmplitude, c.rightAmplitude) },
+        };
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto& e = expected[k];
+            SCOPED_TRACE (e.channel);
+            const auto& r = engine.getResults (k);
+
+            EXPECT_NEAR (r.vu, e.vu, 0.005 * e.vu);
+            EXPECT_GE (r.ppm[ppmTypeOne], e.ppmLow);
+            EXPECT_LE (r.ppm[ppmTypeOne], e.ppmHigh);
+            EXPECT_GE (r.ppm[ppmTypeTwo], e.ppmLow);
+            EXPECT_LE (r.ppm[ppmTypeTwo], e.ppmHigh);
+            EXPECT_NEAR (r.truePeakMax, e.truePeak, 0.005 * e.truePeak);
+        }
+    }
+}
+
+TEST (MeterEngine, EachTakeReadsOnlyWhatCameSinceThatSlotsLastTake)
+{
+    // A loud passage, a long silence, then a soft one, published in host-sized blocks; each reader
+    // takes its slot after each passage. The last take must read the soft passage alone.
+    const double rate = 48000.0, loud = 0.8, soft = 0.1;
+    MeterEngine engine;
+    MeterSnapshot snapshot;
+    engine.prepare (rate);
+
+    const auto play = [&] (double amplitude, double seconds)
+    {
+        const auto signal = sine (rate, 1000.0, amplitude, samplesFor (rate, seconds));
+
+        for (size_t start = 0; start < signal.size(); start += 480)
+        {
+            const int n = static_cast<int> (std::min<size_t> (480, signal.size() - start));
+            engine.process (signal.data() + start, signal.data() + start, n);
+            engine.publish (snapshot);
+        }
+    };
+
+    struct Take { float vu, truePeak, ppmOne, ppmTwo; };
+    const auto take = [&] (int slot, int channel)
+    {
+        auto& c = snapshot.channels[channel];
+        return Take { takePeak (c.vuPeak[slot]), takePeak (c.truePeak[slot]), takePeak (c.ppmPeak[slot][ppmTypeOne]),
+                      takePeak (c.ppmPeak[slot][ppmTypeTwo]) };
+    };
+
+    const auto expectPassage = [] (const Take& t, double amplitude)
+    {
+        // The VU needle overshoots its rest point 2A/pi by about 1.25 %.
+        EXPECT_NEAR (t.vu, 2.0 * amplitude / pi * 1.0125, 0.01 * amplitude);
+        EXPECT_NEAR (t.truePeak, amplitude, 0.02 * amplitude);
+        EXPECT_NEAR (t.ppmOne, amplitude, 0.03 * amplitude);
+        EXPECT_NEAR (t.ppmTwo, amplitude, 0.03 * amplitude);
+    };
+
+    const auto takeAll = [&] (const char* passage, double amplitude)
+    {
+        for (int slot : { editorReader, embeddedReader })
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                SCOPED_TRACE (testing::Message() << passage << ", slot " << slot << ", channel " << k);
+                const auto t = take (slot, k);
+
+                if (amplitude > 0.0)
+                    expectPassage (t, amplitude);
+            }
+        }
+    };
+
+    play (loud, 1.0);
+    takeAll ("loud", loud);
+
+    // Long enough for every meter to fall well below the soft level (PPM type II: 26 dB).
+    play (0.0, 3.0);
+    takeAll ("silence", 0.0);
+
+    play (soft, 1.0);
+    takeAll ("soft", soft);
 }
 
 TEST (MeterEngine, NonFiniteSamplesCountAsSilence)

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -34,6 +36,37 @@ namespace
         }
 
         return peak;
+    }
+
+    bool closeEnough (float actual, float expected, float relativeTolerance)
+    {
+        return std::abs (actual - expected) <= relativeTolerance * std::max (1.0f, std::abs (expected));
+    }
+
+    /** Whether a kernel left the whole detector state as the reference did: ring positions, both
+        mirrored rings (both halves) and the last two oversampled values. The first ring holds
+        inputs, so it must match exactly; the second holds filtered values, which vector kernels
+        may round differently. */
+    testing::AssertionResult sameState (const TruePeakState& actual, const TruePeakState& expected, float relativeTolerance)
+    {
+        if (actual.firstPosition != expected.firstPosition || actual.secondPosition != expected.secondPosition)
+            return testing::AssertionFailure() << "ring positions " << actual.firstPosition << "/" << actual.secondPosition
+                                               << " instead of " << expected.firstPosition << "/" << expected.secondPosition;
+
+        if (std::memcmp (actual.firstRing, expected.firstRing, sizeof (actual.firstRing)) != 0)
+            return testing::AssertionFailure() << "first ring differs";
+
+        for (size_t i = 0; i < std::size (actual.secondRing); ++i)
+            if (! closeEnough (actual.secondRing[i], expected.secondRing[i], relativeTolerance))
+                return testing::AssertionFailure() << "second ring [" << i << "] " << actual.secondRing[i] << " instead of " << expected.secondRing[i];
+
+        if (! closeEnough (actual.previous, expected.previous, relativeTolerance))
+            return testing::AssertionFailure() << "previous " << actual.previous << " instead of " << expected.previous;
+
+        if (! closeEnough (actual.beforePrevious, expected.beforePrevious, relativeTolerance))
+            return testing::AssertionFailure() << "beforePrevious " << actual.beforePrevious << " instead of " << expected.beforePrevious;
+
+        return testing::AssertionSuccess();
     }
 }
 
@@ -155,15 +188,13 @@ TEST (TruePeakDetector, EveryKernelMatchesTheSampleBySampleReference)
                 const int n = static_cast<int> (std::min (block, noise.size() - start));
                 referenceMax = std::max (referenceMax, truePeakReferenceBlock (reference, noise.data() + start, n, expected.data() + start));
                 fastMax = std::max (fastMax, k.kernel (fast, noise.data() + start, n, actual.data() + start));
+                ASSERT_TRUE (sameState (fast, reference, k.relativeTolerance)) << "after the block at " << start;
             }
 
             for (size_t n = 0; n < noise.size(); ++n)
                 ASSERT_NEAR (actual[n], expected[n], k.relativeTolerance * std::max (1.0f, expected[n])) << "sample " << n;
 
             EXPECT_NEAR (fastMax, referenceMax, k.relativeTolerance * referenceMax);
-            EXPECT_EQ (fast.firstPosition, reference.firstPosition);
-            EXPECT_EQ (fast.secondPosition, reference.secondPosition);
-            EXPECT_EQ (std::memcmp (fast.firstRing, reference.firstRing, sizeof (fast.firstRing)), 0);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "prefs/Preferences.h"
 #include "support/ChildProcessModes.h"
 #include "support/UserFixture.h"
+#include "ui/Tips.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -38,7 +39,9 @@ TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
     auto store = openPreferences();
 
     EXPECT_FALSE (Preferences::file().exists());
-    EXPECT_TRUE (store->getBoolValue ("tips", true));
+    forgetTips();
+    EXPECT_TRUE (tipsOn());   // tooltips start on
+    forgetTips();
     EXPECT_FALSE (isEnglish());   // Spanish system, no stored choice
     EXPECT_EQ (liveColour (Slot::fondo), juce::Colour (0xFF080B10));   // Black glass
     EXPECT_EQ (baseThemeFlag(), 0);
@@ -69,7 +72,9 @@ TEST_F (PreferencesStore, ADamagedFileReadsAsDefaultsAndIsReplacedByTheNextWrite
     Preferences::file().getParentDirectory().createDirectory();
     Preferences::file().replaceWithText ("<PROPERTIES><VALUE name=\"tips\" val=\"0\"");
 
-    EXPECT_TRUE (openPreferences()->getBoolValue ("tips", true));
+    forgetTips();
+    EXPECT_TRUE (tipsOn());   // the damaged "off" is not read
+    forgetTips();
     EXPECT_TRUE (writePreference ("theme", 1));
     EXPECT_EQ (storedValue ("theme"), "1");
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace velmora;
 
 namespace
@@ -27,11 +29,53 @@ namespace
 
     float raw (VelmoraAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 
+    const char* const parameterOrder[] = { "meter", "cal", "hold", "mode", "ppm_type", "ppm_cal",
+                                           "ppm_hold", "ppm_mode", "lufs_hold", "lufs_m", "lufs_s", "lufs_i" };
+
+    /** The XML text of a saved block. */
+    std::unique_ptr<juce::XmlElement> savedXml (VelmoraAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8));
+    }
+
+    /** A save holds root "STATE" with the editor size, and exactly the twelve parameters in the
+        order the host sees them, each with its current value and nothing else. */
+    void expectCleanSave (VelmoraAudioProcessor& processor)
+    {
+        const auto xml = savedXml (processor);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "STATE");
+        const bool sizeKnown = processor.editorWidth.load() > 0 && processor.editorHeight.load() > 0;
+        EXPECT_EQ (xml->getNumAttributes(), sizeKnown ? 2 : 0);
+
+        if (sizeKnown)
+        {
+            EXPECT_EQ (xml->getStringAttribute ("uiW"), juce::String (processor.editorWidth.load()));
+            EXPECT_EQ (xml->getStringAttribute ("uiH"), juce::String (processor.editorHeight.load()));
+        }
+        ASSERT_EQ (xml->getNumChildElements(), 12);
+
+        for (int i = 0; i < 12; ++i)
+        {
+            const auto* child = xml->getChildElement (i);
+            SCOPED_TRACE (parameterOrder[i]);
+            EXPECT_EQ (child->getTagName(), "PARAM");
+            EXPECT_EQ (child->getNumAttributes(), 2);
+            EXPECT_EQ (child->getStringAttribute ("id"), parameterOrder[i]);
+            ASSERT_TRUE (child->hasAttribute ("value"));
+            EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("value", -1000.0)), raw (processor, parameterOrder[i]));
+            EXPECT_EQ (child->getNumChildElements(), 0);
+        }
+    }
+
     /** Counts the host notifications of one parameter. */
     struct ChangeCounter : juce::AudioProcessorParameter::Listener
     {
         int changes = 0;
-        void parameterValueChanged (int, float) override { ++changes; }
+        float lastValue = -1.0f;
+        void parameterValueChanged (int, float value) override { ++changes; lastValue = value; }
         void parameterGestureChanged (int, bool) override {}
     };
 }
@@ -130,6 +174,20 @@ TEST (PluginState, BlocksAndWhatTheyDo)
         { "length cutting the text", blockOf (good, 0x21324356, 30), false, 640, 360 },
         { "not XML", blockOf ("this is not a state"), false, 640, 360 },
         { "another root", blockOf (stateXml ("uiW=\"1280\" uiH=\"720\"", "-12", "PRESET")), false, 640, 360 },
+        { "size with an exponent", blockOf (stateXml ("uiW=\"1e4\" uiH=\"562\"")), true, 640, 360 },
+        { "size with a fraction", blockOf (stateXml ("uiW=\"960.5\" uiH=\"540\"")), true, 640, 360 },
+        { "size past 32 bits", blockOf (stateXml ("uiW=\"4294967896\" uiH=\"360\"")), true, 640, 360 },
+        { "negative size", blockOf (stateXml ("uiW=\"-960\" uiH=\"540\"")), true, 640, 360 },
+        { "size with a sign", blockOf (stateXml ("uiW=\"+960\" uiH=\"540\"")), true, 640, 360 },
+        { "size with trailing junk", blockOf (stateXml ("uiW=\"960px\" uiH=\"540\"")), true, 640, 360 },
+        { "height not a number", blockOf (stateXml ("uiW=\"960\" uiH=\"tall\"")), true, 640, 360 },
+        { "a later version's extras", blockOf ("<STATE uiW=\"800\" uiH=\"450\" future=\"yes\"><PARAM id=\"meter\" value=\"2\" curve=\"log\"/>"
+                                               "<PARAM id=\"cal\" value=\"-12\"/><PARAM id=\"lufs_i\" value=\"1\"/><PARAM id=\"new_one\" value=\"3\"/>"
+                                               "<SKIN><COLOUR v=\"1\"/></SKIN></STATE>"), true, 800, 450 },
+        { "the first of two values wins", blockOf ("<STATE><PARAM id=\"meter\" value=\"2\"/><PARAM id=\"meter\" value=\"1\"/>"
+                                                   "<PARAM id=\"cal\" value=\"-12\"/><PARAM id=\"lufs_i\" value=\"1\"/></STATE>"), true, 640, 360 },
+        { "a parameter without a value keeps its default", blockOf ("<STATE><PARAM id=\"meter\" value=\"2\"/><PARAM id=\"cal\" value=\"-12\"/>"
+                                                                    "<PARAM id=\"lufs_i\" value=\"1\"/><PARAM id=\"hold\"/></STATE>"), true, 640, 360 },
     };
 
     for (const auto& c : cases)
@@ -138,14 +196,46 @@ TEST (PluginState, BlocksAndWhatTheyDo)
         VelmoraAudioProcessor processor;
         processor.editorWidth = 640;
         processor.editorHeight = 360;
+        // A host saves before it loads (a project save, then a preset): the parameter tree has
+        // written every value once already.
+        juce::MemoryBlock earlier;
+        processor.getStateInformation (earlier);
         processor.setStateInformation (c.block.getData(), static_cast<int> (c.block.getSize()));
 
         EXPECT_EQ (raw (processor, "meter"), c.parametersLoaded ? 2.0f : 0.0f);
         EXPECT_EQ (raw (processor, "cal"), c.parametersLoaded ? -12.0f : -18.0f);
         EXPECT_EQ (raw (processor, "lufs_i"), c.parametersLoaded ? 1.0f : 0.0f);
+        EXPECT_EQ (raw (processor, "hold"), 1.0f);
         EXPECT_EQ (processor.editorWidth.load(), c.width);
         EXPECT_EQ (processor.editorHeight.load(), c.height);
+
+        // Whatever was loaded, the next save is the plain state of this version.
+        expectCleanSave (processor);
     }
+}
+
+TEST (PluginState, JunkInALoadedBlockIsNeverWrittenBack)
+{
+    // Ten megabytes of children no version ever wrote: the next saves stay small and plain.
+    const std::string entry ("<JUNK text=\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"/>");
+    std::string xml ("<STATE><PARAM id=\"meter\" value=\"1\"/>");
+
+    while (xml.size() < 10 * 1024 * 1024)
+        xml += entry;
+
+    xml += "</STATE>";
+
+    VelmoraAudioProcessor processor;
+    processor.editorWidth = 640;
+    processor.editorHeight = 360;
+    const auto block = blockOf (juce::String (xml));
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (raw (processor, "meter"), 1.0f);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_LT (saved.getSize(), 1024u);
+    expectCleanSave (processor);
 }
 
 TEST (PluginState, NonFiniteValuesGoBackToTheDefaultAndTellTheHost)
@@ -165,8 +255,11 @@ TEST (PluginState, NonFiniteValuesGoBackToTheDefaultAndTellTheHost)
 
         EXPECT_EQ (raw (processor, "cal"), -18.0f);
         EXPECT_EQ (raw (processor, "meter"), 2.0f);
-        EXPECT_GE (counter.changes, 1);
         EXPECT_FLOAT_EQ (cal->getValue(), cal->getDefaultValue());
+        // The host was told, and what it heard last is the default.
+        EXPECT_GE (counter.changes, 1);
+        EXPECT_FLOAT_EQ (counter.lastValue, cal->getDefaultValue());
+        expectCleanSave (processor);
     }
 }
 

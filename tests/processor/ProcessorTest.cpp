@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -125,6 +126,56 @@ TEST (Processor, MonoTrackMirrorsTheLeftChannel)
     EXPECT_EQ (s.channels[2].vu.load(), s.channels[0].vu.load());
 }
 
+TEST (Processor, BufferChannelZeroIsLeftAndOneIsRight)
+{
+    // Different tones and levels on the two buffer channels; every published reading of the left
+    // display channel must come from buffer channel 0 and every one of the right from channel 1.
+    // A steady sine of peak A reads A on both PPM ballistics and in true peak, 2A/pi on the VU needle.
+    struct Case { const char* name; double amplitude[2]; double frequency[2]; };
+    const Case cases[] = {
+        { "louder on channel 0", { 0.5, 0.125 }, { 1000.0, 2500.0 } },
+        { "louder on channel 1", { 0.125, 0.5 }, { 2500.0, 1000.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = preparedProcessor (2, 48000.0);
+        const int length = 96000, block = 512;
+        const std::vector<float> tones[2] = { sine (48000.0, c.frequency[0], c.amplitude[0], length),
+                                              sine (48000.0, c.frequency[1], c.amplitude[1], length) };
+
+        for (int start = 0; start < length; start += block)
+        {
+            const int n = std::min (block, length - start);
+            juce::AudioBuffer<float> buffer (2, n);
+
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, tones[ch].data() + start, n);
+
+            process (*processor, buffer);
+        }
+
+        auto& s = processor->snapshot;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            SCOPED_TRACE (ch == 0 ? "left" : "right");
+            auto& r = s.channels[ch];
+            const double a = c.amplitude[ch];
+            EXPECT_NEAR (r.vu.load(), 2.0 * a / pi, 0.005 * a);
+            EXPECT_NEAR (r.ppm[ppmTypeOne].load(), a, 0.02 * a);
+            EXPECT_NEAR (r.ppm[ppmTypeTwo].load(), a, 0.02 * a);
+
+            for (int slot : { editorReader, embeddedReader })
+                EXPECT_NEAR (takePeak (r.truePeak[slot]), a, 0.005 * a) << "slot " << slot;
+        }
+
+        // The mid true peak is the louder input's.
+        EXPECT_NEAR (takePeak (s.channels[2].truePeak[editorReader]), 0.5, 0.0025);
+    }
+}
+
 TEST (Processor, ResetIsConsumedByTheNextBlockWithInputAndDroppedByPrepare)
 {
     auto processor = preparedProcessor (2, 48000.0);
@@ -204,7 +255,7 @@ TEST (Processor, AudioCallbackNeitherAllocatesNorLocks)
 
     for (int channels : { 1, 2 })
     {
-        for (double rate : { 44100.0, 96000.0, 192000.0 })
+        for (double rate : { 1.0, 44100.0, 96000.0, 192000.0 })
         {
             auto processor = preparedProcessor (channels, rate, 4096);
             std::vector<juce::AudioBuffer<float>> buffers;
@@ -229,3 +280,53 @@ TEST (Processor, AudioCallbackNeitherAllocatesNorLocks)
     }
 }
 #endif
+
+TEST (Processor, AbsurdSampleRatesNeverPublishInfinityOrNaN)
+{
+    // A host may hand the plug-in any rate. Below 15 Hz one needle step per sample would be
+    // unstable, below 3.4 kHz the weighting's shelf lies above the band and below 76 Hz its high
+    // pass does: the readings mean little there, but every one of them stays a finite number.
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (double rate : { 1.0, 10.0, 100.0, 3000.0 })
+    {
+        for (int channels : { 1, 2 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, " << channels << " channels");
+            auto processor = preparedProcessor (channels, rate, 64);
+            const int blocks = juce::jmax (40, static_cast<int> (rate * 20.0 / 64.0));
+
+            for (int block = 0; block < blocks; ++block)
+            {
+                juce::AudioBuffer<float> buffer (channels, 64);
+
+                // Noise, then a full-scale square at the highest frequency the rate carries, then a
+                // constant: whatever the weighting does to the top or the bottom of the band.
+                for (int c = 0; c < channels; ++c)
+                    for (int n = 0; n < 64; ++n)
+                        buffer.setSample (c, n, block < blocks / 3 ? noise (random) : (block < 2 * blocks / 3 ? (n % 2 == 0 ? 1.0f : -1.0f) : 1.0f));
+
+                process (*processor, buffer);
+
+                auto& s = processor->snapshot;
+                std::vector<float> published { s.momentary.load(), s.shortTerm.load(), s.integrated.load() };
+
+                for (auto& channel : s.channels)
+                {
+                    published.insert (published.end(), { channel.vu.load(), channel.ppm[0].load(), channel.ppm[1].load() });
+
+                    for (int slot = 0; slot < readerSlotCount; ++slot)
+                        published.insert (published.end(), { takePeak (channel.vuPeak[slot]), takePeak (channel.truePeak[slot]),
+                                                              takePeak (channel.ppmPeak[slot][0]), takePeak (channel.ppmPeak[slot][1]) });
+                }
+
+                for (size_t i = 0; i < published.size(); ++i)
+                    ASSERT_TRUE (std::isfinite (published[i])) << "value " << i << " after block " << block;
+            }
+
+            // The needle still moves: it is driven, not frozen.
+            EXPECT_GT (processor->snapshot.channels[0].vu.load(), 0.1f);
+        }
+    }
+}

@@ -16,6 +16,57 @@ namespace
     juce::Colour slotOf (const LivePalette& p, Slot s) { return p[static_cast<size_t> (s)]; }
 }
 
+TEST_F (Palettes, BaseThemesHaveTheirTwelveColours)
+{
+    struct Base { BaseTheme theme; const char* name; juce::uint32 slots[slotCount]; };
+    // Slots: fondo, panel, placa, esfera, acento, aguja, alerta, destacado, franja, texto, rotulos, secundario.
+    const Base bases[] = {
+        { BaseTheme::blackGlass, "Black glass", { 0xFF080B10, 0xFF14181E, 0xFF1D232B, 0xFF0D1824, 0xFF7CC8FF, 0xFFF2F4F6,
+                                                  0xFFFF5A5A, 0xCCFFB547, 0xFF16191D, 0xFFE8ECF0, 0xFF7F8790, 0xFFC9A3FF } },
+        { BaseTheme::brushedAluminium, "Brushed aluminium", { 0xFFC9C7C1, 0xFFB9B6AE, 0xFFA9A69E, 0xFFF6F5F1, 0xFF202124, 0xFF202124,
+                                                              0xFFD23A2F, 0xCC2F6FD6, 0xFFB3B0A8, 0xFF202124, 0xFF55534E, 0xFF7B3FBF } },
+    };
+
+    for (const auto& base : bases)
+    {
+        SCOPED_TRACE (base.name);
+        const auto& colours = baseThemeColours (base.theme);
+
+        for (size_t i = 0; i < colours.size(); ++i)
+            EXPECT_EQ (colours[i].getARGB(), base.slots[i]) << "slot " << i;
+    }
+}
+
+TEST_F (Palettes, FamilyThemesHaveTheirKeysNamesAndEightColours)
+{
+    struct Family { const char* key; const char* spanish; const char* english; juce::uint32 roles[colourRoleCount]; };
+    // Roles: fondo, panel, placa, acento, destacado, texto, rotulos, secundario.
+    const Family families[] = {
+        { "jade", "Jade", "Jade", { 0xFF0B1311, 0xFF131D1A, 0xFF1C2A26, 0xFF2FC08A, 0xFFEEF5F1, 0xFFC3D0CA, 0xFF7D8A85, 0xFF86928D } },
+        { "corvina", "Corvina Mastering", "Corvina Mastering",
+          { 0xFF1F2827, 0xFF2B3534, 0xFF3B4746, 0xFFF797B7, 0xFFFAF4D2, 0xFFE9ECEB, 0xFF9FB3B1, 0xFF8FC3C0 } },
+        { "hielo", "Hielo", "Ice", { 0xFF0E1012, 0xFF171A1D, 0xFF22262A, 0xFFE6ECF2, 0xFFFFFFFF, 0xFFC9D0D6, 0xFF7A8289, 0xFF6F7A84 } },
+        { "fucsia", "Fucsia", "Fuchsia", { 0xFF120B12, 0xFF1C121C, 0xFF2A1C2A, 0xFFE04AD6, 0xFFF6EEF6, 0xFFD4C6D4, 0xFF8A7A8A, 0xFF8F8394 } },
+        { "ambar", "Ambar", "Amber", { 0xFF100E0C, 0xFF1A1714, 0xFF25201B, 0xFFE8A23A, 0xFFF2EFE8, 0xFFCFC7BB, 0xFF8A847B, 0xFF8F8A83 } },
+        { "claro", "Claro", "Light", { 0xFFDFE3DF, 0xFFF4F5F2, 0xFFD3D9D4, 0xFF16996A, 0xFF15201C, 0xFF2B3534, 0xFF66726D, 0xFF8D9893 } },
+    };
+
+    ASSERT_EQ (familyThemeCount, 6);
+
+    for (int i = 0; i < familyThemeCount; ++i)
+    {
+        const auto& family = families[i];
+        SCOPED_TRACE (family.key);
+        EXPECT_STREQ (familyKey (i), family.key);
+        EXPECT_EQ (familyTheme (i, false).name, family.spanish);
+        EXPECT_EQ (familyTheme (i, true).name, family.english);
+
+        for (bool english : { false, true })
+            for (size_t role = 0; role < static_cast<size_t> (colourRoleCount); ++role)
+                EXPECT_EQ (familyTheme (i, english).colours[role].getARGB(), family.roles[role]) << "role " << roleKey (static_cast<int> (role));
+    }
+}
+
 TEST_F (Palettes, FamilyThemesDeriveTheirFourSlotsExactly)
 {
     struct Derived { const char* key; bool light; juce::uint32 esfera, franja, alerta, destacado; };

@@ -44,16 +44,16 @@ namespace
     }
 
     /** A 1 kHz tone at a level with a one-second raised-cosine fade-in, written with a format. */
-    void writeTone (juce::AudioFormat& format, const juce::File& file, int channels, double levelDbfs, double seconds, int bits)
+    void writeTone (juce::AudioFormat& format, const juce::File& file, int channels, double levelDbfs, double seconds, int bits,
+                    double rate = 48000.0)
     {
-        const double rate = 48000.0;
-        const int length = samplesFor (rate, seconds);
+        const int length = juce::jmax (1, samplesFor (rate, seconds));
         juce::AudioBuffer<float> buffer (channels, length);
         const double amplitude = fromDecibels (levelDbfs);
 
         for (int n = 0; n < length; ++n)
         {
-            const double fade = n < 48000 ? 0.5 - 0.5 * std::cos (pi * n / 48000.0) : 1.0;
+            const double fade = n < rate ? 0.5 - 0.5 * std::cos (pi * n / rate) : 1.0;
             for (int c = 0; c < channels; ++c)
                 buffer.setSample (c, n, static_cast<float> (fade * amplitude * std::sin (2.0 * pi * 1000.0 * n / rate)));
         }
@@ -144,6 +144,28 @@ TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScaleAndBadFilesAreNam
             EXPECT_NEAR (number (c, "maximumPpmDin"), -9.0, 0.05);
         }
     }
+}
+
+TEST_F (VelmoraMeterCommand, FilesSampledBelowEightKilohertzAreRefusedAndTheNextOneIsStillMetered)
+{
+    juce::WavAudioFormat wav;
+    writeTone (wav, folder.getChildFile ("four-kilohertz.wav"), 2, -18.0, 3.0, 16, 4000.0);
+    writeTone (wav, folder.getChildFile ("one-hertz.wav"), 1, -18.0, 30.0, 16, 1.0);
+    writeTone (wav, folder.getChildFile ("eight-kilohertz.wav"), 2, -18.0, 3.0, 16, 8000.0);
+    writeTone (wav, folder.getChildFile ("tone.wav"), 2, -18.0, 3.0, 16);
+
+    const auto run = runMeter (path ("four-kilohertz.wav") + " " + path ("one-hertz.wav") + " " + path ("eight-kilohertz.wav") + " " + path ("tone.wav"));
+
+    EXPECT_EQ (run.status, 1);
+    EXPECT_TRUE (run.err.contains ("four-kilohertz.wav: is sampled at 4000 Hz; only files sampled at 8000 Hz or more can be metered")) << run.err;
+    EXPECT_TRUE (run.err.contains ("one-hertz.wav: is sampled at 1 Hz")) << run.err;
+    EXPECT_FALSE (run.err.contains ("eight-kilohertz.wav")) << run.err;
+
+    // The two good files are metered, with finite readings only.
+    EXPECT_TRUE (run.out.contains ("eight-kilohertz.wav")) << run.out;
+    EXPECT_TRUE (run.out.contains ("tone.wav")) << run.out;
+    EXPECT_FALSE (run.out.contains ("four-kilohertz")) << run.out;
+    EXPECT_FALSE (run.out.containsIgnoreCase ("inf") || run.out.containsIgnoreCase ("nan")) << run.out;
 }
 
 TEST_F (VelmoraMeterCommand, CalibrationOptionsShiftTheScales)

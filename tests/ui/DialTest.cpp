@@ -197,3 +197,71 @@ TEST_F (DialFace, ProportionalLayoutReadsAtAnySize)
     const auto image = render (tiny);
     EXPECT_TRUE (near (image.getPixelAt (30, 13), liveColour (Slot::franja), 6));
 }
+
+TEST_F (DialFace, NeedlesMeetTheStripAtEveryAngleAndNothingOfThemShowsBelowIt)
+{
+    // The two-face layout's pivot lies 35 px under the strip's top edge; a needle drawn from a
+    // point part-way out would float above the strip near the middle of the scale.
+    for (auto theme : { BaseTheme::brushedAluminium, BaseTheme::blackGlass })
+    {
+        selectBaseTheme (theme);
+
+        for (auto [width, height, rows] : { std::tuple { 300, 200, false }, std::tuple { 616, 236, true } })
+        {
+            Dial dial;
+            dial.setSize (width, height);
+            dial.setMode (faceVu);
+            if (rows)
+                dial.setReadouts ({ { "LEVEL", "0.0", "VU", liveColour (Slot::aguja) } });
+            else
+                dial.setCaptions ("L", "VU");
+
+            const auto geo = Dial::Geometry::full (static_cast<float> (width), static_cast<float> (height), rows);
+
+            for (double fraction : { 0.0, 0.2, 0.4, 0.5, 0.6, 0.8, 1.0 })
+            {
+                SCOPED_TRACE (testing::Message() << width << " x " << height << ", needle at " << fraction);
+                dial.setLevelNeedles (fraction, 0.0, false, 0.0);
+                const auto image = render (dial);
+
+                // Where the needle crosses the row just above the strip.
+                const float y = geo.faceHeight - 1.5f;
+                const float x = geo.cx + (geo.cy - y) * std::tan (static_cast<float> (needleAngle (fraction)));
+                EXPECT_TRUE (near (image.getPixelAt (juce::roundToInt (x - 0.5f), static_cast<int> (y)), liveColour (Slot::aguja), 90))
+                    << juce::roundToInt (x - 0.5f) << ", " << static_cast<int> (y);
+            }
+        }
+    }
+
+    // At 0.75x on a fractional pixel row the face's own edge is antialiased: nothing of the needles
+    // may show through there, or anywhere else in or under the strip.
+    selectBaseTheme (BaseTheme::brushedAluminium);
+    Dial dial;
+    dial.setSize (616, 236);
+    dial.setMode (faceVu);
+    dial.setReadouts ({ { "LEVEL", "0.0", "VU", liveColour (Slot::aguja) } });
+
+    const auto paintAtThreeQuarters = [&dial]
+    {
+        juce::Image image (juce::Image::ARGB, 480, 200, true);
+        juce::Graphics g (image);
+        g.fillAll (liveColour (Slot::fondo));
+        g.addTransform (juce::AffineTransform::scale (0.75f).translated (0.0f, 0.5f));
+        dial.paintEntireComponent (g, false);
+        return image;
+    };
+
+    dial.setLoudnessNeedles (0.5, false, 0.0, false, 0.0, false);
+    const auto withoutNeedles = paintAtThreeQuarters();
+    const int stripTop = static_cast<int> (std::ceil (0.75f * 192.0f + 0.5f));
+
+    for (double fraction : { 0.0, 0.3, 0.5, 0.7, 1.0 })
+    {
+        dial.setLevelNeedles (fraction, 1.0 - fraction, true, 0.0);
+        const auto withNeedles = paintAtThreeQuarters();
+
+        for (int y = stripTop; y < 200; ++y)
+            for (int x = 0; x < 480; ++x)
+                ASSERT_EQ (withNeedles.getPixelAt (x, y), withoutNeedles.getPixelAt (x, y)) << "needle at " << fraction << ": " << x << ", " << y;
+    }
+}

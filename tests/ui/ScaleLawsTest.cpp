@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace velmora;
 
@@ -71,4 +72,45 @@ TEST (ScaleLaws, EveryRedMarkLiesInTheRedZoneAndLabelsUseTheMinusSign)
     EXPECT_EQ (withMinusSigns ("-12"), juce::String::charToString (0x2212) + "12");
     EXPECT_EQ (scaleMarks (facePpmBbc).size(), 7u);
     EXPECT_EQ (scaleMarks (faceLufs).size(), 17u);
+}
+
+TEST (ScaleLaws, EveryMarkOfEveryScaleHasItsValueLabelAndZone)
+{
+    // Each scale as it is printed on the face, mark by mark: value in the unit the face reads (VU
+    // in dB here, turned into linear amplitude below), label ("" for an unlabelled mark) and red.
+    struct Mark { double value; const char* label; bool red; };
+    struct Scale { int mode; const char* name; std::vector<Mark> marks; };
+    const Scale scales[] = {
+        { faceVu, "VU", { { -20, "20", false }, { -15, "", false }, { -12, "", false }, { -10, "10", false }, { -7, "7", false },
+                          { -5, "5", false }, { -3, "3", false }, { -2, "2", false }, { -1, "1", false }, { 0, "0", false },
+                          { 1, "1", true }, { 2, "2", true }, { 3, "3", true } } },
+        { facePpmEbu, "EBU", { { -12, "-12", false }, { -10, "", false }, { -8, "-8", false }, { -6, "", false }, { -4, "-4", false },
+                               { -2, "", false }, { 0, "TEST", false }, { 2, "", false }, { 4, "+4", false }, { 6, "", false },
+                               { 8, "+8", false }, { 10, "", true }, { 12, "+12", true } } },
+        { facePpmBbc, "BBC", { { -12, "1", false }, { -8, "2", false }, { -4, "3", false }, { 0, "4", false }, { 4, "5", false },
+                               { 8, "6", false }, { 12, "7", true } } },
+        { facePpmDin, "DIN", { { -41, "-50", false }, { -31, "-40", false }, { -21, "-30", false }, { -11, "-20", false },
+                               { -1, "-10", false }, { 4, "-5", false }, { 9, "0", false }, { 14, "+5", true } } },
+        { faceLufs, "LUFS", { { -40, "40", false }, { -35, "", false }, { -30, "30", false }, { -25, "", false }, { -20, "20", false },
+                              { -15, "", false }, { -10, "10", false }, { -9, "9", false }, { -8, "8", false }, { -7, "7", false },
+                              { -6, "6", false }, { -5, "5", false }, { -4, "4", false }, { -3, "3", false }, { -2, "2", false },
+                              { -1, "1", false }, { 0, "0", false } } },
+    };
+
+    for (const auto& scale : scales)
+    {
+        SCOPED_TRACE (scale.name);
+        const auto& marks = scaleMarks (scale.mode);
+        ASSERT_EQ (marks.size(), scale.marks.size());
+
+        for (size_t i = 0; i < marks.size(); ++i)
+        {
+            const auto& expected = scale.marks[i];
+            SCOPED_TRACE (testing::Message() << "mark " << i << " at " << expected.value);
+            const double value = scale.mode == faceVu ? std::pow (10.0, expected.value / 20.0) : expected.value;
+            EXPECT_NEAR (marks[i].value, value, 1e-9);
+            EXPECT_EQ (marks[i].label, expected.label);
+            EXPECT_EQ (marks[i].inRedZone, expected.red);
+        }
+    }
 }

@@ -154,6 +154,10 @@ std::variant<std::unique_ptr<juce::AudioFormatReader>, juce::String> openAudioFi
     if (! (reader->sampleRate >= 1.0 && reader->sampleRate <= 1.0e6))
         return "declares an impossible sample rate (" + juce::String (reader->sampleRate) + " Hz)";
 
+    if (reader->sampleRate < lowestSampleRate)
+        return "is sampled at " + juce::String (reader->sampleRate, reader->sampleRate == std::floor (reader->sampleRate) ? 0 : 3)
+             + " Hz; only files sampled at " + juce::String (lowestSampleRate, 0) + " Hz or more can be metered";
+
     if (reader->lengthInSamples < 0)
         return juce::String ("declares a negative length");
 

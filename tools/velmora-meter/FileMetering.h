@@ -26,7 +26,12 @@ using AfterMetering = std::function<void (VelmoraAudioProcessor&)>;
 MeterReport meterReader (juce::AudioFormatReader& reader, const juce::String& source, const Calibration& calibration,
                          int blockSize, const ProgressCallback& progress, const AfterMetering& afterMetering = {});
 
-/** Opens an audio file (WAV, AIFF, FLAC, Ogg Vorbis; mono or stereo), or says why it cannot. */
+/** The lowest sample rate a file may have, in Hz. Below it the band a file carries ends under the
+    loudness weighting's shelf (about 1.7 kHz), and the readings would mean nothing. */
+inline constexpr double lowestSampleRate = 8000.0;
+
+/** Opens an audio file (WAV, AIFF, FLAC, Ogg Vorbis; mono or stereo, sampled at 8 kHz or more), or
+    says why it cannot. */
 std::variant<std::unique_ptr<juce::AudioFormatReader>, juce::String> openAudioFile (juce::AudioFormatManager& formats, const juce::File& file);
 
 /** What the built-in reference programme is, in words. */
