@@ -1,25 +1,39 @@
 #include "NeedleDrive.h"
-#include "../ui/ScaleLaws.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmora
 {
 
-namespace
+TakenPeaks takePeaks (ChannelReadings& channel, ReaderSlot slot) noexcept
 {
-    constexpr double averageToPeak = 1.5707963267948966;   // a VU needle reads 2/pi of a sine's peak
-
-    double ppmLevel (double linear, int calibration) noexcept
-    {
-        return linear > 1e-10 ? 20.0 * std::log10 (linear) - calibration : -200.0;
-    }
+    TakenPeaks taken;
+    taken.vu = takePeak (channel.vuPeak[slot]);
+    taken.ppm[ppmTypeOne] = takePeak (channel.ppmPeak[slot][ppmTypeOne]);
+    taken.ppm[ppmTypeTwo] = takePeak (channel.ppmPeak[slot][ppmTypeTwo]);
+    taken.truePeak = takePeak (channel.truePeak[slot]);
+    return taken;
 }
 
-double DisplaySettings::holdSeconds() const noexcept
+FaceLevels faceLevelsOf (const ChannelReadings& channel, const TakenPeaks& taken, const DisplaySettings& s, double shortTerm) noexcept
 {
-    return static_cast<double> (std::clamp (holdIndex, 0, 3));
+    const auto face = s.face();
+
+    switch (s.meter)
+    {
+        case MeterMode::vu:
+            return { faceLevel (face, channel.vu.load(), s.calibration), faceLevel (face, taken.vu, s.calibration) };
+
+        case MeterMode::ppm:
+        {
+            const int b = s.ballistics();
+            return { faceLevel (face, channel.ppm[b].load(), s.calibration), faceLevel (face, taken.ppm[b], s.calibration) };
+        }
+
+        case MeterMode::lufs:
+        default:
+            return { shortTerm, -std::numeric_limits<double>::infinity() };
+    }
 }
 
 double NeedleDrive::advanceClock (double now) noexcept
@@ -35,31 +49,28 @@ double NeedleDrive::advanceClock (double now) noexcept
 
 void NeedleDrive::clearHolds() noexcept
 {
-    for (auto& g : ghosts)
-        g = {};
-
-    for (auto& h : truePeaks)
-        h = {};
-
-    for (auto& h : levels)
-        h = {};
+    for (int k = 0; k < MeterSnapshot::channelCount; ++k)
+    {
+        ghosts[k] = {};
+        truePeaks[k] = {};
+        levels[k] = { noLevel };
+    }
 }
 
 void NeedleDrive::clearTruePeaks() noexcept
 {
-    for (auto& h : truePeaks)
-        h = {};
-
-    for (auto& d : displays)
-        d.heldTruePeak = 0.0;
+    for (int k = 0; k < MeterSnapshot::channelCount; ++k)
+    {
+        truePeaks[k] = {};
+        displays[k].heldTruePeak = 0.0;
+    }
 }
 
 void NeedleDrive::tick (MeterSnapshot& snapshot, const DisplaySettings& s, double now, double dt)
 {
+    const auto face = s.face();
     const double holdTime = s.holdSeconds();
-    const int mode = s.faceMode();
-    const double reference = std::pow (10.0, s.calibration / 20.0);
-    const int b = s.ballistics();
+    const double truePeakHold = s.holdIndex != 0 ? holdTime : truePeakHoldWhenOff;
 
     momentary = snapshot.momentary.load();
     shortTerm = snapshot.shortTerm.load();
@@ -67,73 +78,19 @@ void NeedleDrive::tick (MeterSnapshot& snapshot, const DisplaySettings& s, doubl
 
     for (int k = 0; k < MeterSnapshot::channelCount; ++k)
     {
-        auto& r = snapshot.channels[k];
-
         // Every channel's peaks are taken on every tick, shown or not, so none pile up.
-        const double vuPeak = takePeak (r.vuPeak[editorReader]);
-        const double ppmPeaks[2] = { takePeak (r.ppmPeak[editorReader][ppmTypeOne]), takePeak (r.ppmPeak[editorReader][ppmTypeTwo]) };
-        const double truePeak = takePeak (r.truePeak[editorReader]);
+        auto& readings = snapshot.channels[k];
+        const auto taken = takePeaks (readings, editorReader);
+        const auto levelsNow = faceLevelsOf (readings, taken, s, shortTerm);
+        const double needle = scalePosition (face, levelsNow.level);
 
-        auto& tp = truePeaks[k];
-        if (now >= tp.expiry || truePeak > tp.value)
-        {
-            tp.value = truePeak;
-            tp.expiry = now + (s.holdIndex != 0 ? holdTime : truePeakHoldWhenOff);
-        }
+        truePeaks[k].offer (taken.truePeak, now, truePeakHold);
+        ghosts[k].follow (std::max (scalePosition (face, levelsNow.peak), needle), needle, now, dt, holdTime);
 
-        double n = 0.0, p = 0.0, level = 0.0, peakLevel = 0.0;
+        if (s.meter != MeterMode::lufs)
+            levels[k].offer (std::max (levelsNow.peak, levelsNow.level), now, holdTime);
 
-        if (s.meter == 0)
-        {
-            level = r.vu.load() * averageToPeak / reference;
-            peakLevel = vuPeak * averageToPeak / reference;
-            n = scalePosition (faceVu, level);
-            p = scalePosition (faceVu, peakLevel);
-        }
-        else if (s.meter == 1)
-        {
-            level = r.ppm[b].load();
-            peakLevel = ppmPeaks[b];
-            n = scalePosition (mode, ppmLevel (level, s.calibration));
-            p = scalePosition (mode, ppmLevel (peakLevel, s.calibration));
-        }
-        else
-        {
-            n = scalePosition (faceLufs, shortTerm);
-        }
-
-        auto& ghost = ghosts[k];
-        const double top = std::max (p, n);
-
-        if (top >= ghost.level)
-        {
-            ghost.level = top;
-            ghost.expiry = now + holdTime;
-            ghost.fall = { top, 0.0 };
-        }
-        else if (now >= ghost.expiry)
-        {
-            ghost.level = std::max (stepNeedleInStableSteps (ghost.fall, n, dt), n);
-        }
-
-        if (s.meter != 2)
-        {
-            auto& held = levels[k];
-            const double topLevel = std::max (peakLevel, level);
-
-            if (now >= held.expiry || topLevel > held.value)
-            {
-                held.value = topLevel;
-                held.expiry = now + holdTime;
-            }
-        }
-
-        auto& d = displays[k];
-        d.needle = n;
-        d.ghost = ghost.level;
-        d.level = level;
-        d.heldLevel = levels[k].value;
-        d.heldTruePeak = tp.value;
+        displays[k] = { needle, ghosts[k].level, levelsNow.level, levels[k].value, truePeaks[k].value };
     }
 }
 

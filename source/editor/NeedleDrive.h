@@ -1,54 +1,42 @@
 #pragma once
 
+#include "DisplaySettings.h"
+#include "../meter/DisplayHolds.h"
 #include "../meter/MeterSnapshot.h"
-#include "../meter/NeedleModel.h"
+
+#include <limits>
 
 namespace velmora
 {
 
-/** The display settings a tick works with, read from the parameters and the processor. */
-struct DisplaySettings
+/** The peaks a display takes from one channel of the snapshot through its own reader slot: the
+    highest values since that slot last took them. */
+struct TakenPeaks
 {
-    int meter = 0;          // 0 VU, 1 PPM, 2 LUFS
-    int holdIndex = 1;      // of the current mode: 0 OFF, 1..3 seconds
-    int calibration = -18;  // dBFS of the current mode
-    int ppmType = 0;        // 0 EBU, 1 BBC, 2 DIN
-    bool singleFace = false;
-    int inputChannels = 2;
-    bool showShortTerm = true, showMomentary = false, showIntegrated = false;
-
-    /** The face mode: VU 0, PPM 1..3 by type, LUFS 4. */
-    int faceMode() const noexcept { return meter == 0 ? 0 : (meter == 2 ? 4 : ppmType + 1); }
-
-    /** Seconds the holds keep a maximum. */
-    double holdSeconds() const noexcept;
-
-    /** Index of the PPM ballistics the face reads: type I for DIN, type II for EBU and BBC. */
-    int ballistics() const noexcept { return ppmType == 2 ? ppmTypeOne : ppmTypeTwo; }
+    double vu = 0.0;
+    double ppm[ppmBallisticsCount] {};
+    double truePeak = 0.0;
 };
 
-/** A ghost needle: sits on the highest point for the hold time, then sinks like the real needle. */
-struct GhostNeedle
+TakenPeaks takePeaks (ChannelReadings& channel, ReaderSlot slot) noexcept;
+
+/** One channel's level now and its highest since the last frame, in the unit of the face (see
+    faceLevel). On the LUFS face the level is the short-term loudness and there is no peak. */
+struct FaceLevels
 {
-    double level = 0.0;    // scale fraction
-    double expiry = -1.0;  // seconds
-    NeedleState fall;
+    double level = 0.0;
+    double peak = 0.0;
 };
 
-/** A held number: keeps its maximum until it expires. */
-struct PeakHold
-{
-    double value = 0.0;
-    double expiry = -1.0;
-};
+FaceLevels faceLevelsOf (const ChannelReadings& channel, const TakenPeaks& taken, const DisplaySettings& settings, double shortTerm) noexcept;
 
 /** What one display channel shows after a tick. */
 struct ChannelDisplay
 {
     double needle = 0.0;       // scale fraction of the main needle
     double ghost = 0.0;        // scale fraction of the ghost needle
-    double level = 0.0;        // current level J, linear (VU relative to the calibration)
-    double heldLevel = 0.0;    // the level hold's value
+    double level = 0.0;        // the level now, in the face's unit
+    double heldLevel = 0.0;    // the level hold's value, in the face's unit
     double heldTruePeak = 0.0; // linear
 };
 
@@ -78,11 +66,13 @@ public:
     double momentary = -100.0, shortTerm = -100.0, integrated = -100.0;
 
 private:
+    static constexpr double noLevel = -std::numeric_limits<double>::infinity();
+
     double lastTick = -1.0;
-    GhostNeedle ghosts[3];
-    PeakHold truePeaks[3];
-    PeakHold levels[3];
-    ChannelDisplay displays[3];
+    GhostNeedle ghosts[MeterSnapshot::channelCount];
+    PeakHold truePeaks[MeterSnapshot::channelCount];
+    PeakHold levels[MeterSnapshot::channelCount] { { noLevel }, { noLevel }, { noLevel } };
+    ChannelDisplay displays[MeterSnapshot::channelCount];
 };
 
 } // namespace velmora

@@ -34,17 +34,9 @@ namespace ReadoutTexts
         return linear > 1.0;
     }
 
-    juce::String level (int faceMode, double linear, int calibration)
+    juce::String level (double faceValue)
     {
-        if (! (linear > 1e-10))
-            return minusInfinity();
-
-        const double db = 20.0 * std::log10 (linear);
-
-        if (faceMode == faceVu)
-            return formatLevel (db, true);
-
-        return formatLevel (db - calibration - (faceMode == facePpmDin ? 9.0 : 0.0), true);
+        return std::isfinite (faceValue) ? formatLevel (faceValue, true) : minusInfinity();
     }
 
     juce::String loudness (double lufs)
@@ -72,16 +64,16 @@ std::vector<DialReadout> loudnessReadouts (double shortTerm, double integrated, 
     };
 }
 
-std::vector<DialReadout> levelReadouts (int faceMode, double heldTruePeak, double level, double heldLevel, int holdIndex, int calibration)
+std::vector<DialReadout> levelReadouts (FaceMode face, double heldTruePeak, double level, double heldLevel, int holdIndex)
 {
     const bool english = isEnglish();
-    const juce::String unit = faceMode == faceVu ? "VU" : "dB";
+    const juce::String unit = face == FaceMode::vu ? "VU" : "dB";
     const bool holdOff = holdIndex == 0;
 
     return {
         { "TRUE PEAK", ReadoutTexts::truePeak (heldTruePeak), "dBTP", liveColour (ReadoutTexts::isOver (heldTruePeak) ? Slot::alerta : Slot::texto) },
-        { english ? "LEVEL" : "NIVEL", ReadoutTexts::level (faceMode, level, calibration), unit, liveColour (Slot::aguja) },
-        { english ? "HELD" : "RETENIDO", holdOff ? ReadoutTexts::noValue() : ReadoutTexts::level (faceMode, heldLevel, calibration),
+        { english ? "LEVEL" : "NIVEL", ReadoutTexts::level (level), unit, liveColour (Slot::aguja) },
+        { english ? "HELD" : "RETENIDO", holdOff ? ReadoutTexts::noValue() : ReadoutTexts::level (heldLevel),
           holdOff ? juce::String() : unit, liveColour (Slot::destacado).withAlpha (static_cast<juce::uint8> (0xFF)) },
     };
 }

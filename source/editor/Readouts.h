@@ -21,9 +21,9 @@ namespace ReadoutTexts
     /** Whether a held true peak is over full scale (above 0 dBTP). */
     bool isOver (double linear) noexcept;
 
-    /** A level in the unit of the face: VU relative to 0 VU (J linear relative to the calibration),
-        PPM in dB relative to alignment (DIN relative to DIN 0). Minus infinity when not above 1e-10. */
-    juce::String level (int faceMode, double linear, int calibration);
+    /** A level in the unit of its face (faceLevel), with a plus sign; minus infinity for a level
+        too small to read. */
+    juce::String level (double faceValue);
 
     /** A loudness in LUFS without plus sign; "—" at -99 or below. */
     juce::String loudness (double lufs);
@@ -35,7 +35,8 @@ namespace ReadoutTexts
 /** What the face strip shows for LUFS: short-term, integrated, momentary, true peak. */
 std::vector<DialReadout> loudnessReadouts (double shortTerm, double integrated, double momentary, double heldTruePeak);
 
-/** What the single face shows for VU or PPM: true peak, level and held level (hold index 0 = OFF). */
-std::vector<DialReadout> levelReadouts (int faceMode, double heldTruePeak, double level, double heldLevel, int holdIndex, int calibration);
+/** What the single face shows for VU or PPM: true peak, level and held level (levels in the face's
+    unit; hold index 0 = OFF). */
+std::vector<DialReadout> levelReadouts (FaceMode face, double heldTruePeak, double level, double heldLevel, int holdIndex);
 
 } // namespace velmora

@@ -6,8 +6,8 @@
 #include "../processor/VelmoraAudioProcessor.h"
 #include "../themes/LivePalette.h"
 #include "../themes/ThemeSelection.h"
+#include "../prefs/TipsChoice.h"
 #include "../ui/Language.h"
-#include "../ui/Tips.h"
 #include "../ui/UiFont.h"
 
 namespace velmora
@@ -27,9 +27,10 @@ VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
     : clock (secondsNow), processor (p)
 {
     settingsKey.fill (-1);
+    settings = readDisplaySettings (processor.parameters, processor.inputChannels.load());
+
     applyPaletteToLookAndFeel (lookAndFeel);
     setLookAndFeel (&lookAndFeel);
-
     tooltipWindow = std::make_unique<LangTooltipWindow> (this, 600);
     tooltipWindow->setLookAndFeel (&lookAndFeel);
     emblem = themedEmblem();
@@ -37,14 +38,29 @@ VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
     for (auto& f : faces)
         addAndMakeVisible (f);
 
-    makeRadioGroup (meterButtons, { "VU", "PPM", "LUFS" }, ParameterIds::meter);
+    createRadioGroups();
+    createDials();
+    createLoudnessButtons();
+    createTitleBarButtons();
+
+    applyLanguageTexts();
+    setSize (logicalWidth, logicalHeight);
+    startTimer (tickMilliseconds);
+}
+
+void VelmoraContent::createRadioGroups()
+{
+    makeRadioGroup (meterButtons, meterChoices(), ParameterIds::meter);
     makeRadioGroup (holdButtons, holdChoices(), ParameterIds::vuHold);
     makeRadioGroup (vuNeedleButtons, needleChoices(), ParameterIds::vuMode);
-    makeRadioGroup (ppmTypeButtons, { "EBU", "BBC", "DIN" }, ParameterIds::ppmType);
+    makeRadioGroup (ppmTypeButtons, ppmTypeChoices(), ParameterIds::ppmType);
     makeRadioGroup (ppmHoldButtons, holdChoices(), ParameterIds::ppmHold);
     makeRadioGroup (ppmNeedleButtons, needleChoices(), ParameterIds::ppmMode);
     makeRadioGroup (lufsHoldButtons, holdChoices(), ParameterIds::lufsHold);
+}
 
+void VelmoraContent::createDials()
+{
     for (auto* dial : { &calibration, &alignment })
     {
         addAndMakeVisible (*dial);
@@ -57,7 +73,10 @@ VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
     alignmentAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParameterIds::ppmAlignment, alignment);
     calibration.setDoubleClickReturnValue (true, -18.0);
     alignment.setDoubleClickReturnValue (true, -18.0);
+}
 
+void VelmoraContent::createLoudnessButtons()
+{
     for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton })
     {
         toggle->setClickingTogglesState (true);
@@ -75,7 +94,10 @@ VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
         repaint();
     };
     addAndMakeVisible (resetButton);
+}
 
+void VelmoraContent::createTitleBarButtons()
+{
     languageButton.onClick = [this]
     {
         setEnglish (! isEnglish());
@@ -95,10 +117,6 @@ VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
 
     // The about panel and the theme menu open from here once they exist.
     addAndMakeVisible (titleButton);
-
-    applyLanguageTexts();
-    setSize (logicalWidth, logicalHeight);
-    startTimer (tickMilliseconds);
 }
 
 VelmoraContent::~VelmoraContent()
@@ -120,36 +138,29 @@ void VelmoraContent::makeRadioGroup (Buttons& group, const juce::StringArray& te
 
 std::array<VelmoraContent::RadioGroup, 7> VelmoraContent::radioGroups()
 {
-    return { { { &meterButtons, ParameterIds::meter, Tooltips::meterMode, false },
-               { &holdButtons, ParameterIds::vuHold, Tooltips::hold, false },
-               { &vuNeedleButtons, ParameterIds::vuMode, Tooltips::needles, true },
-               { &ppmTypeButtons, ParameterIds::ppmType, Tooltips::ppmType, false },
-               { &ppmHoldButtons, ParameterIds::ppmHold, Tooltips::hold, false },
-               { &ppmNeedleButtons, ParameterIds::ppmMode, Tooltips::needles, true },
-               { &lufsHoldButtons, ParameterIds::lufsHold, Tooltips::lufsHold, false } } };
+    return { { { ButtonGroup::meter, &meterButtons, ParameterIds::meter, Tooltips::meterMode, false },
+               { ButtonGroup::vuHold, &holdButtons, ParameterIds::vuHold, Tooltips::hold, false },
+               { ButtonGroup::vuNeedles, &vuNeedleButtons, ParameterIds::vuMode, Tooltips::needles, true },
+               { ButtonGroup::ppmType, &ppmTypeButtons, ParameterIds::ppmType, Tooltips::ppmType, false },
+               { ButtonGroup::ppmHold, &ppmHoldButtons, ParameterIds::ppmHold, Tooltips::hold, false },
+               { ButtonGroup::ppmNeedles, &ppmNeedleButtons, ParameterIds::ppmMode, Tooltips::needles, true },
+               { ButtonGroup::lufsHold, &lufsHoldButtons, ParameterIds::lufsHold, Tooltips::lufsHold, false } } };
 }
 
-juce::TextButton* VelmoraContent::findButton (int group, const juce::String& text)
+juce::TextButton* VelmoraContent::findButton (ButtonGroup group, const juce::String& text)
 {
-    if (group >= 0 && group < 7)
-    {
-        for (auto& b : *radioGroups()[static_cast<size_t> (group)].buttons)
+    for (const auto& radio : radioGroups())
+        if (radio.name == group)
+            for (auto& b : *radio.buttons)
+                if (b->getButtonText() == text)
+                    return b.get();
+
+    if (group == ButtonGroup::other)
+        for (auto* b : { &shortTermButton, &momentaryButton, &integratedButton, &resetButton, &languageButton, &tipsButton })
             if (b->getButtonText() == text)
-                return b.get();
-
-        return nullptr;
-    }
-
-    for (auto* b : { &shortTermButton, &momentaryButton, &integratedButton, &resetButton, &languageButton, &tipsButton })
-        if (b->getButtonText() == text)
-            return b;
+                return b;
 
     return nullptr;
-}
-
-int VelmoraContent::parameterIndex (const char* id) const
-{
-    return juce::roundToInt (processor.parameters.getRawParameterValue (id)->load());
 }
 
 void VelmoraContent::setChoice (const char* id, int index)
@@ -160,31 +171,6 @@ void VelmoraContent::setChoice (const char* id, int index)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (index)));
         parameter->endChangeGesture();
     }
-}
-
-bool VelmoraContent::isSingleFace() const
-{
-    const int meter = parameterIndex (ParameterIds::meter);
-
-    if (meter == 2 || processor.inputChannels.load() == 1)
-        return true;
-
-    return parameterIndex (meter == 0 ? ParameterIds::vuMode : ParameterIds::ppmMode) == 1;
-}
-
-DisplaySettings VelmoraContent::readSettings() const
-{
-    DisplaySettings s;
-    s.meter = parameterIndex (ParameterIds::meter);
-    s.holdIndex = parameterIndex (s.meter == 0 ? ParameterIds::vuHold : (s.meter == 1 ? ParameterIds::ppmHold : ParameterIds::lufsHold));
-    s.calibration = parameterIndex (s.meter == 0 ? ParameterIds::vuCalibration : ParameterIds::ppmAlignment);
-    s.ppmType = parameterIndex (ParameterIds::ppmType);
-    s.singleFace = isSingleFace();
-    s.inputChannels = processor.inputChannels.load();
-    s.showShortTerm = parameterIndex (ParameterIds::lufsShortTerm) == 1;
-    s.showMomentary = parameterIndex (ParameterIds::lufsMomentary) == 1;
-    s.showIntegrated = parameterIndex (ParameterIds::lufsIntegrated) == 1;
-    return s;
 }
 
 void VelmoraContent::applyLanguageTexts()
@@ -226,7 +212,7 @@ void VelmoraContent::resized()
     languageButton.setBounds (560, 9, 36, 22);
     tipsButton.setBounds (602, 9, 24, 22);
 
-    if (isSingleFace())
+    if (settings.singleFace)
     {
         faces[0].setBounds (12, 46, 616, 236);
         faces[1].setVisible (false);
@@ -243,6 +229,30 @@ void VelmoraContent::resized()
     layOutStrip();
 }
 
+std::vector<VelmoraContent::StripItem> VelmoraContent::stripOf (MeterMode mode)
+{
+    using I = StripItem;
+
+    switch (mode)
+    {
+        case MeterMode::vu:
+            return { { I::label, 32, "CAL" }, { I::slider, 40, nullptr, &calibration }, { I::gap, 8 }, { I::caption, 92 }, { I::gap, 10 },
+                     { I::label, 38, "HOLD" }, { I::buttons, 38, nullptr, nullptr, &holdButtons }, { I::gap, 12 },
+                     { I::buttons, 60, nullptr, nullptr, &vuNeedleButtons } };
+
+        case MeterMode::ppm:
+            return { { I::buttons, 38, nullptr, nullptr, &ppmTypeButtons }, { I::gap, 10 }, { I::label, 40, "ALIGN" },
+                     { I::slider, 36, nullptr, &alignment }, { I::gap, 6 }, { I::caption, 56 }, { I::gap, 8 }, { I::label, 36, "HOLD" },
+                     { I::buttons, 34, nullptr, nullptr, &ppmHoldButtons }, { I::gap, 8 }, { I::buttons, 58, nullptr, nullptr, &ppmNeedleButtons } };
+
+        case MeterMode::lufs:
+        default:
+            return { { I::button, 96, nullptr, &shortTermButton }, { I::gap, 4 }, { I::button, 96, nullptr, &momentaryButton }, { I::gap, 4 },
+                     { I::button, 96, nullptr, &integratedButton }, { I::gap, 10 }, { I::button, 62, nullptr, &resetButton }, { I::gap, 12 },
+                     { I::label, 54, "HOLD TP" }, { I::buttons, 34, nullptr, nullptr, &lufsHoldButtons } };
+    }
+}
+
 void VelmoraContent::layOutStrip()
 {
     for (const auto& group : radioGroups())
@@ -255,67 +265,35 @@ void VelmoraContent::layOutStrip()
 
     labels.clear();
     captionBounds = {};
-
     StripLayout strip;
-    const auto buttons = [&strip] (Buttons& group, int slot)
+
+    for (const auto& item : stripOf (settings.meter))
     {
-        for (auto& b : group)
-            strip.button (*b, slot);
-    };
-
-    switch (parameterIndex (ParameterIds::meter))
-    {
-        case 0:
-            labels.emplace_back (strip.label (32), "CAL");
-            strip.slider (calibration, 40);
-            strip.gap (8);
-            captionBounds = strip.label (92);
-            strip.gap (10);
-            labels.emplace_back (strip.label (38), "HOLD");
-            buttons (holdButtons, 38);
-            strip.gap (12);
-            buttons (vuNeedleButtons, 60);
-            break;
-
-        case 1:
-            buttons (ppmTypeButtons, 38);
-            strip.gap (10);
-            labels.emplace_back (strip.label (40), "ALIGN");
-            strip.slider (alignment, 36);
-            strip.gap (6);
-            captionBounds = strip.label (56);
-            strip.gap (8);
-            labels.emplace_back (strip.label (36), "HOLD");
-            buttons (ppmHoldButtons, 34);
-            strip.gap (8);
-            buttons (ppmNeedleButtons, 58);
-            break;
-
-        default:
-            strip.button (shortTermButton, 96);
-            strip.gap (4);
-            strip.button (momentaryButton, 96);
-            strip.gap (4);
-            strip.button (integratedButton, 96);
-            strip.gap (10);
-            strip.button (resetButton, 62);
-            strip.gap (12);
-            labels.emplace_back (strip.label (54), "HOLD TP");
-            buttons (lufsHoldButtons, 34);
-            break;
+        switch (item.kind)
+        {
+            case StripItem::label:   labels.emplace_back (strip.label (item.width), item.text); break;
+            case StripItem::caption: captionBounds = strip.label (item.width); break;
+            case StripItem::slider:  strip.slider (*item.component, item.width); break;
+            case StripItem::button:  strip.button (*item.component, item.width); break;
+            case StripItem::gap:     strip.gap (item.width); break;
+            case StripItem::buttons:
+                for (auto& b : *item.group)
+                    strip.button (*b, item.width);
+                break;
+        }
     }
 }
 
-void VelmoraContent::refreshControls (const DisplaySettings& s, bool relayout)
+void VelmoraContent::refreshControls (bool relayout)
 {
     drive.clearHolds();
 
     // A mono track has one needle whatever the parameters say.
-    const bool stereoInput = s.inputChannels >= 2;
+    const bool stereoInput = settings.inputChannels >= 2;
 
     for (const auto& group : radioGroups())
     {
-        const int index = group.needles && ! stereoInput ? 1 : parameterIndex (group.parameterId);
+        const int index = group.needles && ! stereoInput ? 1 : juce::roundToInt (processor.parameters.getRawParameterValue (group.parameterId)->load());
 
         for (size_t i = 0; i < group.buttons->size(); ++i)
         {
@@ -344,37 +322,38 @@ void VelmoraContent::tick()
     if (tipsButton.getToggleState() != tipsOn())
         tipsButton.setToggleState (tipsOn(), juce::dontSendNotification);
 
-    const auto s = readSettings();
-    const std::array<int, 6> key { s.meter, s.holdIndex, s.calibration, s.ppmType, s.singleFace ? 1 : 0, s.inputChannels };
+    settings = readDisplaySettings (processor.parameters, processor.inputChannels.load());
 
-    if (key != settingsKey)
+    if (const auto key = settings.key(); key != settingsKey)
     {
+        // A new mode, number of faces or of input channels changes the layout.
         const bool relayout = key[0] != settingsKey[0] || key[4] != settingsKey[4] || key[5] != settingsKey[5];
         settingsKey = key;
-        refreshControls (s, relayout);
+        refreshControls (relayout);
     }
 
-    drive.tick (processor.snapshot, s, now, dt);
-    feedFaces (s);
+    drive.tick (processor.snapshot, settings, now, dt);
+    feedFaces();
 
-    if (! s.singleFace)
+    if (! settings.singleFace)
         repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));
 }
 
-void VelmoraContent::feedFaces (const DisplaySettings& s)
+void VelmoraContent::feedFaces()
 {
-    const int mode = s.faceMode();
+    const auto& s = settings;
+    const auto mode = s.face();
 
     const auto feed = [&] (Dial& face, int k)
     {
         const auto& d = drive.channel (k);
         face.setMode (mode);
 
-        if (s.meter == 2)
+        if (s.meter == MeterMode::lufs)
         {
             face.setLoudnessNeedles (d.needle, s.showShortTerm && drive.shortTerm > -99.0,
-                                     scalePosition (faceLufs, drive.momentary), s.showMomentary && drive.momentary > -99.0,
-                                     scalePosition (faceLufs, drive.integrated), s.showIntegrated && drive.integrated > -99.0);
+                                     scalePosition (FaceMode::lufs, drive.momentary), s.showMomentary && drive.momentary > -99.0,
+                                     scalePosition (FaceMode::lufs, drive.integrated), s.showIntegrated && drive.integrated > -99.0);
             face.setReadouts (loudnessReadouts (drive.shortTerm, drive.integrated, drive.momentary, d.heldTruePeak));
             return;
         }
@@ -383,13 +362,12 @@ void VelmoraContent::feedFaces (const DisplaySettings& s)
 
         if (s.singleFace)
         {
-            face.setReadouts (levelReadouts (mode, d.heldTruePeak, d.level, d.heldLevel, s.holdIndex, s.calibration));
+            face.setReadouts (levelReadouts (mode, d.heldTruePeak, d.level, d.heldLevel, s.holdIndex));
         }
         else
         {
             face.setReadouts ({});
-            const char* types[] = { "EBU", "BBC", "DIN" };
-            face.setCaptions (k == 0 ? "L" : "R", s.meter == 0 ? "VU" : types[juce::jlimit (0, 2, s.ppmType)]);
+            face.setCaptions (k == 0 ? "L" : "R", s.meter == MeterMode::vu ? "VU" : ppmTypeChoices()[static_cast<int> (s.ppmType)]);
         }
     };
 
@@ -407,13 +385,7 @@ void VelmoraContent::feedFaces (const DisplaySettings& s)
 void VelmoraContent::paint (juce::Graphics& g)
 {
     g.fillAll (liveColour (Slot::fondo));
-
-    if (emblem != nullptr)
-        emblem->drawWithin (g, { 14.0f, 6.0f, 28.0f, 28.0f }, juce::RectanglePlacement::centred, 1.0f);
-
-    g.setColour (liveColour (Slot::texto));
-    g.setFont (uiFont (17.0f).withExtraKerningFactor (0.14f));
-    g.drawText ("VELMORA", juce::Rectangle<int> (50, 6, 114, 28), juce::Justification::centredLeft, true);
+    paintTitle (g);
 
     g.setColour (liveColour (Slot::panel));
     g.fillRect (0, 300, 640, 60);
@@ -425,14 +397,23 @@ void VelmoraContent::paint (juce::Graphics& g)
 
     if (! captionBounds.isEmpty())
     {
-        const int meter = parameterIndex (ParameterIds::meter);
-        const int cal = parameterIndex (meter == 0 ? ParameterIds::vuCalibration : ParameterIds::ppmAlignment);
         g.setColour (liveColour (Slot::texto));
         g.setFont (plainFont (12.5f));
-        g.drawText (ReadoutTexts::calibrationCaption (cal, meter == 0), captionBounds, juce::Justification::centredLeft, true);
+        g.drawText (ReadoutTexts::calibrationCaption (settings.calibration, settings.meter == MeterMode::vu), captionBounds,
+                    juce::Justification::centredLeft, true);
     }
 
     paintTruePeakBoxes (g);
+}
+
+void VelmoraContent::paintTitle (juce::Graphics& g) const
+{
+    if (emblem != nullptr)
+        emblem->drawWithin (g, { 14.0f, 6.0f, 28.0f, 28.0f }, juce::RectanglePlacement::centred, 1.0f);
+
+    g.setColour (liveColour (Slot::texto));
+    g.setFont (uiFont (17.0f).withExtraKerningFactor (0.14f));
+    g.drawText ("VELMORA", juce::Rectangle<int> (50, 6, 114, 28), juce::Justification::centredLeft, true);
 }
 
 void VelmoraContent::paintTruePeakBoxes (juce::Graphics& g) const

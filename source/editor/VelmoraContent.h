@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplaySettings.h"
 #include "NeedleDrive.h"
 #include "../ui/Dial.h"
 #include "../ui/LangTooltipWindow.h"
@@ -26,6 +27,19 @@ public:
     static constexpr int logicalHeight = 360;
     static constexpr int tickMilliseconds = 16;
 
+    /** The panel's rows of buttons that each set one choice parameter, and the other buttons. */
+    enum class ButtonGroup
+    {
+        meter,
+        vuHold,
+        vuNeedles,
+        ppmType,
+        ppmHold,
+        ppmNeedles,
+        lufsHold,
+        other   // the loudness needle toggles, RESET, the language and tips buttons
+    };
+
     explicit VelmoraContent (VelmoraAudioProcessor&);
     ~VelmoraContent() override;
 
@@ -39,7 +53,7 @@ public:
     std::function<double()> clock;
 
     /** Whether the current settings show one face (LUFS, a mono track, or MONO needles). */
-    bool isSingleFace() const;
+    bool isSingleFace() const noexcept { return settings.singleFace; }
 
     /** Re-applies the live palette to every control and repaints. */
     void refreshTheme();
@@ -52,10 +66,8 @@ public:
     juce::Rectangle<int> captionArea() const noexcept { return captionBounds; }
     const NeedleDrive& needleDrive() const noexcept { return drive; }
 
-    /** Finds a child control by its text ("VU", "1 s", "SHORT-TERM", ...) within a group, for tests
-        and tools: group 0 meter, 1 hold, 2 VU stereo/mono, 3 PPM type, 4 PPM hold, 5 PPM stereo/mono,
-        6 LUFS hold, 7 other buttons (LUFS toggles, RESET, language, tips). */
-    juce::TextButton* findButton (int group, const juce::String& text);
+    /** Finds a button by its text ("VU", "1 s", "SHORT-TERM", ...) within a group, for tests and tools. */
+    juce::TextButton* findButton (ButtonGroup group, const juce::String& text);
     juce::Slider& calibrationDial() noexcept { return calibration; }
     juce::Slider& alignmentDial() noexcept { return alignment; }
 
@@ -65,14 +77,35 @@ public:
 private:
     using Buttons = std::vector<std::unique_ptr<juce::TextButton>>;
 
+    /** A row of buttons that sets one choice parameter; the lit button follows the parameter. */
+    struct RadioGroup
+    {
+        ButtonGroup name;
+        Buttons* buttons;
+        const char* parameterId;
+        juce::String (*tooltip)();
+        bool needles;   // stereo/mono: forced to MONO and disabled on a mono track
+    };
+
+    /** One item of the bottom strip, placed left to right in a slot of its width. */
+    struct StripItem
+    {
+        enum Kind { label, slider, caption, buttons, button, gap } kind;
+        int width;
+        const char* text = nullptr;            // label
+        juce::Component* component = nullptr;  // slider, button
+        Buttons* group = nullptr;              // buttons
+    };
+
     VelmoraAudioProcessor& processor;
     VelmoraLookAndFeel lookAndFeel;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     std::unique_ptr<juce::Drawable> emblem;
     std::array<Dial, 2> faces;
     NeedleDrive drive;
-    int themeCountSeen = -1;
+    DisplaySettings settings;
     std::array<int, 6> settingsKey;
+    int themeCountSeen = -1;
     std::array<juce::Rectangle<int>, 2> truePeakBoxes;
     juce::Rectangle<int> titleArea { 14, 6, 150, 28 };
     juce::Rectangle<int> captionBounds;
@@ -88,25 +121,23 @@ private:
 
     void timerCallback() override { tick(); }
 
-    int parameterIndex (const char* id) const;
-    void setChoice (const char* id, int index);
-    DisplaySettings readSettings() const;
-    void refreshControls (const DisplaySettings&, bool relayout);
-    void layOutStrip();
-    void feedFaces (const DisplaySettings&);
-    /** A row of buttons that sets one choice parameter; the lit button follows the parameter. */
-    struct RadioGroup
-    {
-        Buttons* buttons;
-        const char* parameterId;
-        juce::String (*tooltip)();
-        bool needles;   // stereo/mono: forced to MONO and disabled on a mono track
-    };
+    void createRadioGroups();
+    void createDials();
+    void createLoudnessButtons();
+    void createTitleBarButtons();
+    void makeRadioGroup (Buttons& group, const juce::StringArray& texts, const char* parameterId);
 
-    /** The seven groups, in the order findButton numbers them. */
+    /** The seven radio groups, in the order of ButtonGroup. */
     std::array<RadioGroup, 7> radioGroups();
 
-    void makeRadioGroup (Buttons& group, const juce::StringArray& texts, const char* parameterId);
+    /** The bottom strip of a mode, left to right. */
+    std::vector<StripItem> stripOf (MeterMode mode);
+
+    void setChoice (const char* id, int index);
+    void refreshControls (bool relayout);
+    void layOutStrip();
+    void feedFaces();
+    void paintTitle (juce::Graphics&) const;
     void paintTruePeakBoxes (juce::Graphics&) const;
 };
 

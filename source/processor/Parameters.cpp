@@ -13,6 +13,37 @@ juce::StringArray needleChoices()
     return { "STEREO", "MONO" };
 }
 
+juce::StringArray meterChoices()
+{
+    return { "VU", "PPM", "LUFS" };
+}
+
+juce::StringArray ppmTypeChoices()
+{
+    return { "EBU", "BBC", "DIN" };
+}
+
+const ModeParameters& parametersOf (MeterMode mode) noexcept
+{
+    static constexpr ModeParameters table[] = {
+        { ParameterIds::vuHold, ParameterIds::vuCalibration, ParameterIds::vuMode },
+        { ParameterIds::ppmHold, ParameterIds::ppmAlignment, ParameterIds::ppmMode },
+        { ParameterIds::lufsHold, ParameterIds::ppmAlignment, nullptr },
+    };
+
+    return table[static_cast<int> (mode)];
+}
+
+MeterMode meterModeOf (int index) noexcept
+{
+    return static_cast<MeterMode> (juce::jlimit (0, 2, index));
+}
+
+PpmType ppmTypeOf (int index) noexcept
+{
+    return static_cast<PpmType> (juce::jlimit (0, 2, index));
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     using juce::ParameterID;
@@ -22,12 +53,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::meter), "Meter",
-                                                              juce::StringArray { "VU", "PPM", "LUFS" }, 0));
+                                                              meterChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::vuCalibration), "VU Calibration", -24, -6, -18, dbfs));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuHold), "VU Hold", holdChoices(), 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuMode), "VU Mode", needleChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmType), "PPM Type",
-                                                              juce::StringArray { "EBU", "BBC", "DIN" }, 0));
+                                                              ppmTypeChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", -24, -6, -18, dbfs));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmHold), "PPM Hold", holdChoices(), 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmMode), "PPM Mode", needleChoices(), 0));

@@ -42,6 +42,22 @@ namespace ParameterIds
 /** Version hint of every parameter identifier. */
 inline constexpr int parameterVersionHint = 1;
 
+/** The parameters each meter mode reads besides "meter" itself. */
+struct ModeParameters
+{
+    const char* hold;          // the hold choice of the mode
+    const char* calibration;   // the level that reads the mode's reference mark
+    const char* needles;       // stereo or mono needles; none for LUFS, which has one face
+};
+
+/** The table of what differs per mode, indexed by MeterMode. LUFS has no calibration of its own:
+    the displays watch the PPM alignment there, as the other non-VU mode. */
+const ModeParameters& parametersOf (MeterMode mode) noexcept;
+
+/** The choice texts of "meter" and "ppm_type", in index order. */
+juce::StringArray meterChoices();
+juce::StringArray ppmTypeChoices();
+
 /** Hold choice index n means a hold of n seconds; 0 is "OFF". */
 juce::StringArray holdChoices();
 
@@ -51,11 +67,8 @@ juce::StringArray needleChoices();
 /** The twelve display parameters; the audio thread never reads them. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-/** Index of an enum as the parameter stores it. */
-template <typename Enum>
-constexpr int indexOf (Enum value) noexcept
-{
-    return static_cast<int> (value);
-}
+/** A choice index as the enum it stands for, clamped into the enum's range. */
+MeterMode meterModeOf (int index) noexcept;
+PpmType ppmTypeOf (int index) noexcept;
 
 } // namespace velmora

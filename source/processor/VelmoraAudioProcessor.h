@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../host/EmbeddedMeterState.h"
+#include "EmbeddedMeterState.h"
 #include "../host/Vst3Extensions.h"
 #include "../meter/MeterEngine.h"
 #include "../meter/MeterSnapshot.h"
@@ -49,30 +49,32 @@ public:
     juce::VST3ClientExtensions* getVST3ClientExtensions() override { return &vst3Extensions; }
    #endif
 
+    /** Asks the audio thread to start the loudness measurement again. */
+    void requestLoudnessReset() noexcept { resetRequested.exchange (true); }
+
+    // What crosses between the audio thread and the displays: lock-free atomics only.
+
     /** Readings published by the audio thread. */
     MeterSnapshot snapshot;
-    /** Display state of the host-embedded meter. */
-    EmbeddedMeterState embeddedState;
-    /** All host parameters; value-tree type "STATE". */
-    juce::AudioProcessorValueTreeState parameters;
-    /** Last editor size in pixels; 0 while none is known. */
-    std::atomic<int> editorWidth { 0 };
-    std::atomic<int> editorHeight { 0 };
-
-private:
-    Vst3Extensions vst3Extensions;
-    MeterEngine engine;
-
-public:
     /** Input channel count clamped to 1..2, as the displays read it. */
     std::atomic<int> inputChannels { 2 };
     /** Set by a display to ask the audio thread for a loudness reset. */
     std::atomic<bool> resetRequested { false };
 
-    /** Asks the audio thread to start the loudness measurement again. */
-    void requestLoudnessReset() noexcept { resetRequested.exchange (true); }
+    // Message-thread state.
+
+    /** All host parameters; value-tree type "STATE". The audio thread never reads them. */
+    juce::AudioProcessorValueTreeState parameters;
+    /** Last editor size in pixels; 0 while none is known. */
+    std::atomic<int> editorWidth { 0 };
+    std::atomic<int> editorHeight { 0 };
+    /** Display state of the host-embedded meter. */
+    EmbeddedMeterState embeddedState;
 
 private:
+    Vst3Extensions vst3Extensions;
+    MeterEngine engine;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };
 

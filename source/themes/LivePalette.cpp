@@ -1,7 +1,7 @@
 #include "LivePalette.h"
 #include "FamilyThemes.h"
 #include "ThemeSelection.h"
-#include "../ui/Language.h"
+#include "../prefs/LanguageChoice.h"
 
 #include <BinaryData.h>
 

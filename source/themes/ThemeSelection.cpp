@@ -2,7 +2,7 @@
 #include "FamilyThemes.h"
 #include "ThemeFiles.h"
 #include "../prefs/Preferences.h"
-#include "../ui/Language.h"
+#include "../prefs/LanguageChoice.h"
 
 namespace velmora
 {

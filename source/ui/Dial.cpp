@@ -23,9 +23,9 @@ namespace
         return uiFont (height).withExtraKerningFactor (0.12f);
     }
 
-    const char* modeTitle (int mode)
+    const char* modeTitle (FaceMode mode)
     {
-        return mode == faceVu ? "VU" : (mode == faceLufs ? "LUFS" : "PPM");
+        return mode == FaceMode::vu ? "VU" : (mode == FaceMode::lufs ? "LUFS" : "PPM");
     }
 }
 
@@ -50,7 +50,7 @@ Dial::Dial()
     setInterceptsMouseClicks (false, false);
 }
 
-void Dial::setMode (int newMode)
+void Dial::setMode (FaceMode newMode)
 {
     if (newMode == mode)
         return;
@@ -185,7 +185,7 @@ void Dial::paintFull (juce::Graphics& g) const
     g.setColour (liveColour (Slot::acento));
     g.strokePath (arc, juce::PathStrokeType (1.2f));
 
-    const auto numberFont = hasRows ? uiFont (14.0f) : uiFont ((mode == facePpmEbu || mode == facePpmDin) ? 10.0f : 11.0f);
+    const auto numberFont = hasRows ? uiFont (14.0f) : uiFont ((mode == FaceMode::ppmEbu || mode == FaceMode::ppmDin) ? 10.0f : 11.0f);
     g.setFont (numberFont);
 
     for (const auto& mark : scaleMarks (mode))
@@ -204,14 +204,14 @@ void Dial::paintFull (juce::Graphics& g) const
     }
 
     // Range signs: the scales read magnitudes, these say which side is negative (and, on VU, over).
-    if (mode == faceVu || mode == faceLufs)
+    if (mode == FaceMode::vu || mode == FaceMode::lufs)
     {
-        const double leftEnd = mode == faceVu ? scalePosition (faceVu, 0.1) : 0.0;
+        const double leftEnd = mode == FaceMode::vu ? scalePosition (FaceMode::vu, -20.0) : 0.0;   // the "20" mark of VU
         const auto at = atAngle (pivot, geo.numberRadius, needleAngle (leftEnd));
         g.setColour (liveColour (Slot::acento));
         g.drawText (juce::String::charToString (0x2212), juce::Rectangle<float> (at.x - 20.0f, at.y + 2.0f, 16.0f, 16.0f), juce::Justification::centred, false);
 
-        if (mode == faceVu)
+        if (mode == FaceMode::vu)
         {
             const auto right = atAngle (pivot, geo.numberRadius, needleAngle (1.0));
             g.setColour (liveColour (Slot::alerta));
@@ -345,7 +345,7 @@ void Dial::paintCompact (juce::Graphics& g) const
             break;
 
         const auto font = uiFont (juce::jmax (mark == key ? fontH * 1.15f : fontH, 7.0f));
-        const auto text = (mode == faceVu && mark->inRedZone ? "+" : "") + withMinusSigns (mark->label);
+        const auto text = (mode == FaceMode::vu && mark->inRedZone ? "+" : "") + withMinusSigns (mark->label);
         const float w = glyphWidth (font, text) + 2.0f, h = font.getHeight();
         const double angle = needleAngle (scalePosition (mode, mark->value));
         const auto box = juce::Rectangle<float> (w, h).withCentre (atAngle (pivot, R - 1.5f * k - 0.6f * h, angle));

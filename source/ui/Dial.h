@@ -42,7 +42,7 @@ public:
 
     Dial();
 
-    void setMode (int newMode);
+    void setMode (FaceMode newMode);
     void setLevelNeedles (double needle, double peak, bool showPeak, double spare);
     void setLoudnessNeedles (double main, bool showMain, double second, bool showSecond, double third, bool showThird);
     void setCaptions (const juce::String& left, const juce::String& right);
@@ -52,7 +52,7 @@ public:
     bool compactLayout = false;
     float stripHeight = 0.0f;
 
-    int getMode() const noexcept { return mode; }
+    FaceMode getMode() const noexcept { return mode; }
     double getNeedle() const noexcept { return needle; }
     double getPeak() const noexcept { return peak; }
     double getSecond() const noexcept { return second; }
@@ -68,7 +68,7 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    int mode = 0;
+    FaceMode mode = FaceMode::vu;
     double needle = 0.0, peak = 0.0, second = 0.0;
     bool showPeak = false, showSecond = false, showMain = true, showThird = false;
     double third = 0.0;

@@ -1,15 +1,4 @@
 #include "Language.h"
-#include "../prefs/Preferences.h"
-
-#include <atomic>
-#include <cstdlib>
-
-#if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #include <windows.h>
-#endif
 
 namespace velmora
 {
@@ -18,64 +7,10 @@ namespace
 {
     constexpr juce::juce_wchar separator = 0x1f;
 
-    // -1: not read yet, 0: Spanish, 1: English.
-    std::atomic<int> languageCache { -1 };
-
     juce::String utf8 (const char* text)
     {
         return juce::String (juce::CharPointer_UTF8 (text));
     }
-}
-
-bool systemLanguageIsSpanish()
-{
-   #if JUCE_WINDOWS
-    wchar_t name[255] {};
-
-    if (GetLocaleInfoW (LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, name, 255) == 0)
-        return false;
-
-    return juce::String (name).startsWithIgnoreCase ("es");
-   #else
-    for (const char* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
-        if (const char* value = std::getenv (variable); value != nullptr && *value != 0)
-            return juce::String (value).startsWithIgnoreCase ("es");
-
-    return false;
-   #endif
-}
-
-bool isEnglish()
-{
-    const int cached = languageCache.load();
-
-    if (cached >= 0)
-        return cached == 1;
-
-    const bool english = openPreferences()->getBoolValue ("lang", ! systemLanguageIsSpanish());
-    languageCache.exchange (english ? 1 : 0);
-    return english;
-}
-
-UiLanguage currentLanguage()
-{
-    return isEnglish() ? UiLanguage::english : UiLanguage::spanish;
-}
-
-void setEnglish (bool english)
-{
-    languageCache.exchange (english ? 1 : 0);
-    writePreference ("lang", english);
-}
-
-void useLanguageForThisProcess (bool english)
-{
-    languageCache.exchange (english ? 1 : 0);
-}
-
-void forgetLanguage()
-{
-    languageCache.exchange (-1);
 }
 
 juce::String joinLanguages (const juce::String& spanish, const juce::String& english)

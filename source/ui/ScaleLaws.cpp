@@ -9,14 +9,14 @@ namespace
 {
     std::vector<ScaleMark> buildVu()
     {
-        const struct { double db; const char* label; } marks[] = {
+        const struct { double vu; const char* label; } marks[] = {
             { -20, "20" }, { -15, "" }, { -12, "" }, { -10, "10" }, { -7, "7" }, { -5, "5" }, { -3, "3" },
             { -2, "2" }, { -1, "1" }, { 0, "0" }, { 1, "1" }, { 2, "2" }, { 3, "3" },
         };
 
         std::vector<ScaleMark> scale;
         for (const auto& m : marks)
-            scale.push_back ({ std::pow (10.0, m.db / 20.0), m.label, m.db > 0.0 });
+            scale.push_back ({ m.vu, m.label, m.vu > 0.0 });
 
         return scale;
     }
@@ -44,14 +44,13 @@ namespace
 
     std::vector<ScaleMark> buildDin()
     {
-        // Values in dB relative to alignment; the DIN scale reads value - 9.
-        const struct { double value; const char* label; } marks[] = {
-            { -41, "-50" }, { -31, "-40" }, { -21, "-30" }, { -11, "-20" }, { -1, "-10" }, { 4, "-5" }, { 9, "0" }, { 14, "+5" },
+        const struct { double din; const char* label; } marks[] = {
+            { -50, "-50" }, { -40, "-40" }, { -30, "-30" }, { -20, "-20" }, { -10, "-10" }, { -5, "-5" }, { 0, "0" }, { 5, "+5" },
         };
 
         std::vector<ScaleMark> scale;
         for (const auto& m : marks)
-            scale.push_back ({ m.value, m.label, m.value > 9.0 });
+            scale.push_back ({ m.din, m.label, m.din > 0.0 });
 
         return scale;
     }
@@ -71,10 +70,10 @@ namespace
     }
 }
 
-const std::vector<ScaleMark>& scaleMarks (int mode)
+const std::vector<ScaleMark>& scaleMarks (FaceMode face)
 {
     static const std::vector<ScaleMark> scales[] = { buildVu(), buildEbu(), buildBbc(), buildDin(), buildLufs() };
-    return scales[juce::jlimit (0, 4, mode)];
+    return scales[juce::jlimit (0, 4, static_cast<int> (face))];
 }
 
 double clamp01 (double x) noexcept
@@ -85,25 +84,23 @@ double clamp01 (double x) noexcept
     return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x);
 }
 
-double scalePosition (int mode, double value) noexcept
+double scalePosition (FaceMode face, double value) noexcept
 {
-    switch (mode)
+    switch (face)
     {
-        case faceVu:
-            return clamp01 (value / 1.4125375);   // +3 VU at the right end
+        case FaceMode::vu:
+            // The arc is linear in amplitude, with +3 VU (1.4125375 times 0 VU) at the right end.
+            return clamp01 (std::pow (10.0, value / 20.0) / 1.4125375);
 
-        case facePpmEbu:
-        case facePpmBbc:
+        case FaceMode::ppmEbu:
+        case FaceMode::ppmBbc:
             return clamp01 ((value + 12.0) / 24.0);
 
-        case facePpmDin:
-        {
+        case FaceMode::ppmDin:
             // -50 to -20 DIN fills the first quarter of the arc, -20 to +5 the rest.
-            const double d = value - 9.0;
-            return d < -20.0 ? clamp01 ((d + 50.0) * 0.25 / 30.0) : clamp01 ((d + 20.0) * 0.75 / 25.0 + 0.25);
-        }
+            return value < -20.0 ? clamp01 ((value + 50.0) * 0.25 / 30.0) : clamp01 ((value + 20.0) * 0.75 / 25.0 + 0.25);
 
-        case faceLufs:
+        case FaceMode::lufs:
         default:
         {
             if (! std::isfinite (value))
@@ -121,15 +118,16 @@ double scalePosition (int mode, double value) noexcept
     }
 }
 
-double redZoneStart (int mode) noexcept
+double redZoneStart (FaceMode face) noexcept
 {
-    switch (mode)
+    switch (face)
     {
-        case faceVu:     return clamp01 (0.7079458067484934);   // 0 VU
-        case facePpmEbu: return 0.875;                          // +9
-        case facePpmBbc: return 0.8333333333333334;             // +8
-        case facePpmDin: return 0.85;                           // DIN 0
-        default:         return -1.0;
+        case FaceMode::vu:     return clamp01 (0.7079458067484934);   // 0 VU
+        case FaceMode::ppmEbu: return 0.875;                          // +9
+        case FaceMode::ppmBbc: return 0.8333333333333334;             // +8
+        case FaceMode::ppmDin: return 0.85;                           // DIN 0
+        case FaceMode::lufs:
+        default:               return -1.0;
     }
 }
 

@@ -3,7 +3,7 @@
 #include "editor/VelmoraEditor.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "support/UserFixture.h"
-#include "ui/Tips.h"
+#include "prefs/TipsChoice.h"
 
 namespace velmora::test
 {

@@ -12,6 +12,7 @@ using namespace velmora::test;
 namespace
 {
     using EditorWindow = EditorFixture;
+    using Group = VelmoraContent::ButtonGroup;
 
     float contentScale (VelmoraEditor& editor)
     {
@@ -66,10 +67,10 @@ TEST_F (EditorWindow, StripLayoutsPerMode)
     tick();
     EXPECT_EQ (content->calibrationDial().getBounds(), R (46, 310, 40, 40));
     EXPECT_EQ (content->captionArea(), R (94, 310, 92, 40));
-    EXPECT_EQ (content->findButton (1, "OFF")->getBounds(), R (235, 316, 36, 28));
-    EXPECT_EQ (content->findButton (1, "3 s")->getBounds(), R (349, 316, 36, 28));
-    EXPECT_EQ (content->findButton (2, "STEREO")->getBounds(), R (399, 316, 58, 28));
-    EXPECT_EQ (content->findButton (2, "MONO")->getBounds(), R (459, 316, 58, 28));
+    EXPECT_EQ (content->findButton (Group::vuHold, "OFF")->getBounds(), R (235, 316, 36, 28));
+    EXPECT_EQ (content->findButton (Group::vuHold, "3 s")->getBounds(), R (349, 316, 36, 28));
+    EXPECT_EQ (content->findButton (Group::vuNeedles, "STEREO")->getBounds(), R (399, 316, 58, 28));
+    EXPECT_EQ (content->findButton (Group::vuNeedles, "MONO")->getBounds(), R (459, 316, 58, 28));
     ASSERT_EQ (content->stripLabels().size(), 2u);
     EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (14, 310, 32, 40), juce::String ("CAL")));
     EXPECT_EQ (content->stripLabels()[1], std::make_pair (R (196, 310, 38, 40), juce::String ("HOLD")));
@@ -80,27 +81,27 @@ TEST_F (EditorWindow, StripLayoutsPerMode)
 
     setParameter ("meter", 1.0f);
     tick();
-    EXPECT_EQ (content->findButton (3, "EBU")->getBounds(), R (15, 316, 36, 28));
-    EXPECT_EQ (content->findButton (3, "DIN")->getBounds(), R (91, 316, 36, 28));
+    EXPECT_EQ (content->findButton (Group::ppmType, "EBU")->getBounds(), R (15, 316, 36, 28));
+    EXPECT_EQ (content->findButton (Group::ppmType, "DIN")->getBounds(), R (91, 316, 36, 28));
     EXPECT_EQ (content->alignmentDial().getBounds(), R (178, 310, 36, 40));
     EXPECT_EQ (content->captionArea(), R (220, 310, 56, 40));
-    EXPECT_EQ (content->findButton (4, "OFF")->getBounds(), R (321, 316, 32, 28));
-    EXPECT_EQ (content->findButton (4, "3 s")->getBounds(), R (423, 316, 32, 28));
-    EXPECT_EQ (content->findButton (5, "STEREO")->getBounds(), R (465, 316, 56, 28));
-    EXPECT_EQ (content->findButton (5, "MONO")->getBounds(), R (523, 316, 56, 28));
+    EXPECT_EQ (content->findButton (Group::ppmHold, "OFF")->getBounds(), R (321, 316, 32, 28));
+    EXPECT_EQ (content->findButton (Group::ppmHold, "3 s")->getBounds(), R (423, 316, 32, 28));
+    EXPECT_EQ (content->findButton (Group::ppmNeedles, "STEREO")->getBounds(), R (465, 316, 56, 28));
+    EXPECT_EQ (content->findButton (Group::ppmNeedles, "MONO")->getBounds(), R (523, 316, 56, 28));
     EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (138, 310, 40, 40), juce::String ("ALIGN")));
     EXPECT_FALSE (content->calibrationDial().isVisible());
-    EXPECT_FALSE (content->findButton (1, "OFF")->isVisible());
+    EXPECT_FALSE (content->findButton (Group::vuHold, "OFF")->isVisible());
 
     setParameter ("meter", 2.0f);
     tick();
-    EXPECT_EQ (content->findButton (7, "SHORT-TERM")->getBounds(), R (15, 316, 94, 28));
-    EXPECT_EQ (content->findButton (7, "MOMENTARY")->getBounds(), R (115, 316, 94, 28));
-    EXPECT_EQ (content->findButton (7, "INTEGRATED")->getBounds(), R (215, 316, 94, 28));
-    EXPECT_EQ (content->findButton (7, "RESET")->getBounds(), R (321, 316, 60, 28));
+    EXPECT_EQ (content->findButton (Group::other, "SHORT-TERM")->getBounds(), R (15, 316, 94, 28));
+    EXPECT_EQ (content->findButton (Group::other, "MOMENTARY")->getBounds(), R (115, 316, 94, 28));
+    EXPECT_EQ (content->findButton (Group::other, "INTEGRATED")->getBounds(), R (215, 316, 94, 28));
+    EXPECT_EQ (content->findButton (Group::other, "RESET")->getBounds(), R (321, 316, 60, 28));
     EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (394, 310, 54, 40), juce::String ("HOLD TP")));
-    EXPECT_EQ (content->findButton (6, "OFF")->getBounds(), R (449, 316, 32, 28));
-    EXPECT_EQ (content->findButton (6, "3 s")->getBounds(), R (551, 316, 32, 28));
+    EXPECT_EQ (content->findButton (Group::lufsHold, "OFF")->getBounds(), R (449, 316, 32, 28));
+    EXPECT_EQ (content->findButton (Group::lufsHold, "3 s")->getBounds(), R (551, 316, 32, 28));
     EXPECT_TRUE (content->captionArea().isEmpty());
     EXPECT_EQ (content->face (0).getBounds(), R (12, 46, 616, 236));
     EXPECT_TRUE (content->truePeakBox (0).isEmpty());
@@ -130,9 +131,9 @@ TEST_F (EditorWindow, SingleFaceRule)
 TEST_F (EditorWindow, ButtonsAndDialsDriveTheParameters)
 {
     tick();
-    content->findButton (0, "PPM")->onClick();
+    content->findButton (Group::meter, "PPM")->onClick();
     EXPECT_EQ (processor->parameters.getRawParameterValue ("meter")->load(), 1.0f);
-    content->findButton (3, "DIN")->onClick();
+    content->findButton (Group::ppmType, "DIN")->onClick();
     EXPECT_EQ (processor->parameters.getRawParameterValue ("ppm_type")->load(), 2.0f);
 
     content->calibrationDial().setValue (-10.0, juce::sendNotificationSync);
@@ -140,7 +141,7 @@ TEST_F (EditorWindow, ButtonsAndDialsDriveTheParameters)
     EXPECT_EQ (content->calibrationDial().getDoubleClickReturnValue(), -18.0);
     EXPECT_EQ (content->alignmentDial().getDoubleClickReturnValue(), -18.0);
 
-    auto* shortTerm = content->findButton (7, "SHORT-TERM");
+    auto* shortTerm = content->findButton (Group::other, "SHORT-TERM");
     shortTerm->setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ (processor->parameters.getRawParameterValue ("lufs_s")->load(), 0.0f);
 }
@@ -149,7 +150,7 @@ TEST_F (EditorWindow, LanguageAndTipsButtons)
 {
     useLanguageForThisProcess (false);
     content->applyLanguageTexts();
-    auto* language = content->findButton (7, "ES");
+    auto* language = content->findButton (Group::other, "ES");
     ASSERT_NE (language, nullptr);
 
     language->onClick();
@@ -157,10 +158,10 @@ TEST_F (EditorWindow, LanguageAndTipsButtons)
     EXPECT_EQ (language->getButtonText(), "EN");
 
     const auto tipFor = [] (juce::TextButton& b) { return LangTooltipWindow::chooseTip (b, b.getTooltip()); };
-    auto* tipsButton = content->findButton (7, "?");
+    auto* tipsButton = content->findButton (Group::other, "?");
     ASSERT_NE (tipsButton, nullptr);
     EXPECT_TRUE (tipsButton->getToggleState());
-    auto* vu = content->findButton (0, "VU");
+    auto* vu = content->findButton (Group::meter, "VU");
     EXPECT_TRUE (tipFor (*vu).startsWith ("Meter mode"));
     useLanguageForThisProcess (false);
     EXPECT_TRUE (tipFor (*vu).startsWith ("Modo de medida"));
@@ -178,7 +179,7 @@ TEST_F (EditorWindow, LanguageAndTipsButtons)
     other.clock = [this] { return now; };
     setTipsOn (true);
     other.tick();
-    EXPECT_TRUE (other.findButton (7, "?")->getToggleState());
+    EXPECT_TRUE (other.findButton (Group::other, "?")->getToggleState());
 }
 
 TEST_F (EditorWindow, EveryControlCarriesItsBilingualTooltip)
@@ -197,21 +198,21 @@ TEST_F (EditorWindow, EveryControlCarriesItsBilingualTooltip)
     const auto ppmType = both ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).",
                                "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster).");
 
-    struct Group { int group; std::vector<const char*> buttons; juce::String tip; };
-    const Group groups[] = {
-        { 0, { "VU", "PPM", "LUFS" }, meterMode },
-        { 1, { "OFF", "1 s", "2 s", "3 s" }, hold },
-        { 2, { "STEREO", "MONO" }, needles },
-        { 3, { "EBU", "BBC", "DIN" }, ppmType },
-        { 4, { "OFF", "1 s", "2 s", "3 s" }, hold },
-        { 5, { "STEREO", "MONO" }, needles },
-        { 6, { "OFF", "1 s", "2 s", "3 s" }, lufsHold },
-        { 7, { "SHORT-TERM" }, both ("Aguja de la sonoridad a corto plazo (3 s).", "Short-term loudness needle (3 s).") },
-        { 7, { "MOMENTARY" }, both ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms).") },
-        { 7, { "INTEGRATED" }, both ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).", "Integrated loudness needle (since the last RESET).") },
-        { 7, { "RESET" }, both ("Pone a cero la sonoridad integrada (y el true peak retenido).", "Resets the integrated loudness (and the held true peak).") },
-        { 7, { "EN" }, both ("Idioma: espa\xc3\xb1ol / ingl\xc3\xa9s.", "Language: Spanish / English.") },
-        { 7, { "?" }, both ("Ayudas emergentes: encender / apagar (iluminado = encendidas).", "Tooltips: on / off (lit = on).") },
+    struct Row { Group group; std::vector<const char*> buttons; juce::String tip; };
+    const Row groups[] = {
+        { Group::meter, { "VU", "PPM", "LUFS" }, meterMode },
+        { Group::vuHold, { "OFF", "1 s", "2 s", "3 s" }, hold },
+        { Group::vuNeedles, { "STEREO", "MONO" }, needles },
+        { Group::ppmType, { "EBU", "BBC", "DIN" }, ppmType },
+        { Group::ppmHold, { "OFF", "1 s", "2 s", "3 s" }, hold },
+        { Group::ppmNeedles, { "STEREO", "MONO" }, needles },
+        { Group::lufsHold, { "OFF", "1 s", "2 s", "3 s" }, lufsHold },
+        { Group::other, { "SHORT-TERM" }, both ("Aguja de la sonoridad a corto plazo (3 s).", "Short-term loudness needle (3 s).") },
+        { Group::other, { "MOMENTARY" }, both ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms).") },
+        { Group::other, { "INTEGRATED" }, both ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).", "Integrated loudness needle (since the last RESET).") },
+        { Group::other, { "RESET" }, both ("Pone a cero la sonoridad integrada (y el true peak retenido).", "Resets the integrated loudness (and the held true peak).") },
+        { Group::other, { "EN" }, both ("Idioma: espa\xc3\xb1ol / ingl\xc3\xa9s.", "Language: Spanish / English.") },
+        { Group::other, { "?" }, both ("Ayudas emergentes: encender / apagar (iluminado = encendidas).", "Tooltips: on / off (lit = on).") },
     };
 
     tick();
@@ -220,7 +221,7 @@ TEST_F (EditorWindow, EveryControlCarriesItsBilingualTooltip)
     {
         for (const char* text : g.buttons)
         {
-            SCOPED_TRACE (testing::Message() << "group " << g.group << ", " << text);
+            SCOPED_TRACE (testing::Message() << "group " << static_cast<int> (g.group) << ", " << text);
             auto* button = content->findButton (g.group, text);
             ASSERT_NE (button, nullptr);
             EXPECT_EQ (button->getTooltip(), g.tip);

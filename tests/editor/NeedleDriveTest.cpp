@@ -12,6 +12,7 @@ using namespace velmora::test;
 namespace
 {
     using NeedleDriveTest = EditorFixture;
+    using Group = VelmoraContent::ButtonGroup;
 }
 
 TEST_F (NeedleDriveTest, SteadySineAtTheCalibrationSettlesOnTheReferenceMarks)
@@ -126,7 +127,7 @@ TEST_F (NeedleDriveTest, MonoInputShowsOneFaceWithMonoLitAndThePairsDisabled)
     EXPECT_TRUE (content->isSingleFace());
     EXPECT_FALSE (content->face (1).isVisible());
 
-    for (int group : { 2, 5 })
+    for (auto group : { Group::vuNeedles, Group::ppmNeedles })
     {
         EXPECT_TRUE (content->findButton (group, "MONO")->getToggleState());
         EXPECT_FALSE (content->findButton (group, "STEREO")->getToggleState());
@@ -141,12 +142,12 @@ TEST_F (NeedleDriveTest, AHostChangeShowsWithinOneTickAndEmptiesTheHolds)
 {
     play (0.5, dbfs (-6.0));
     EXPECT_GT (content->needleDrive().channel (0).heldTruePeak, 0.4);
-    EXPECT_TRUE (content->findButton (1, "1 s")->getToggleState());
+    EXPECT_TRUE (content->findButton (Group::vuHold, "1 s")->getToggleState());
 
     setParameter ("hold", 2.0f);
     tick();
-    EXPECT_TRUE (content->findButton (1, "2 s")->getToggleState());
-    EXPECT_FALSE (content->findButton (1, "1 s")->getToggleState());
+    EXPECT_TRUE (content->findButton (Group::vuHold, "2 s")->getToggleState());
+    EXPECT_FALSE (content->findButton (Group::vuHold, "1 s")->getToggleState());
 
     setParameter ("mode", 1.0f);   // MONO: the faces merge at the next tick
     tick();
@@ -160,7 +161,7 @@ TEST_F (NeedleDriveTest, ResetClearsTheTruePeakNumbersAtOnce)
     play (1.0, dbfs (-3.0));
     ASSERT_GT (content->needleDrive().channel (2).heldTruePeak, 0.5);
 
-    content->findButton (7, "RESET")->onClick();
+    content->findButton (Group::other, "RESET")->onClick();
     EXPECT_EQ (content->needleDrive().channel (2).heldTruePeak, 0.0);
     EXPECT_TRUE (processor->resetRequested.load());
     EXPECT_EQ (content->face (0).getReadouts().size(), 4u);
@@ -180,7 +181,7 @@ TEST_F (NeedleDriveTest, LoudnessNeedlesFollowTheirButtonsAndHideWithoutAValue)
     EXPECT_TRUE (face.isShowingMain());
     EXPECT_TRUE (face.isShowingSecond());
     EXPECT_TRUE (face.isShowingThird());
-    EXPECT_NEAR (face.getNeedle(), scalePosition (faceLufs, -23.0), 0.01);
+    EXPECT_NEAR (face.getNeedle(), scalePosition (FaceMode::lufs, -23.0), 0.01);
 
     setParameter ("lufs_m", 0.0f);
     tick();
@@ -230,7 +231,7 @@ TEST_F (NeedleDriveTest, EveryKindOfSettingsChangeEmptiesTheHolds)
         {
             const auto& d = content->needleDrive().channel (k);
             ASSERT_GT (d.ghost, d.needle + 0.05) << "channel " << k;
-            ASSERT_GT (d.heldLevel, 2.0 * d.level) << "channel " << k;
+            ASSERT_GT (d.heldLevel, d.level + 6.0) << "channel " << k;   // in the face's unit (dB)
             ASSERT_GT (d.heldTruePeak, 0.4) << "channel " << k;
         }
 
@@ -251,8 +252,11 @@ TEST_F (NeedleDriveTest, EveryKindOfSettingsChangeEmptiesTheHolds)
 
 TEST_F (NeedleDriveTest, TheHeldLevelKeepsItsMaximumForTheHoldTimeWhileTheLevelFalls)
 {
-    struct Case { const char* name; int meter; int ppmType; int faceMode; };
-    const Case cases[] = { { "VU", 0, 0, faceVu }, { "EBU", 1, 0, facePpmEbu }, { "BBC", 1, 1, facePpmBbc }, { "DIN", 1, 2, facePpmDin } };
+    // A burst at -6 dBFS reads 12 dB above the -18 dBFS calibration: +12 VU (with the needle's
+    // 1.25 % overshoot), +12 dB on EBU and BBC, +3 on the DIN scale.
+    struct Case { const char* name; int meter; int ppmType; FaceMode faceMode; double burst; };
+    const Case cases[] = { { "VU", 0, 0, FaceMode::vu, 12.0 + 20.0 * std::log10 (1.0125) }, { "EBU", 1, 0, FaceMode::ppmEbu, 12.0 },
+                           { "BBC", 1, 1, FaceMode::ppmBbc, 12.0 }, { "DIN", 1, 2, FaceMode::ppmDin, 3.0 } };
 
     for (const auto& c : cases)
     {
@@ -269,23 +273,21 @@ TEST_F (NeedleDriveTest, TheHeldLevelKeepsItsMaximumForTheHoldTimeWhileTheLevelF
         const auto& mid = content->needleDrive().channel (2);
         const double held = mid.heldLevel;
         ASSERT_GE (held, mid.level);
-        // VU levels are relative to the -18 dBFS calibration (the needle overshoots by 1.25 %), PPM levels are peaks.
-        const double burst = c.meter == 0 ? dbfs (12.0) * 1.0125 : dbfs (-6.0);
-        ASSERT_NEAR (held, burst, 0.02 * burst);
+        ASSERT_NEAR (held, c.burst, 0.15);
 
         // 14 dB softer: for 1.2 s the level falls while the held number stays on the maximum.
         for (int t = 0; t < 75; ++t)
         {
             play (tickSeconds, dbfs (-20.0));
             ASSERT_EQ (mid.heldLevel, held) << "after " << (t + 1) * tickSeconds << " s";
-            ASSERT_EQ (content->face (0).getReadouts().at (2).value, ReadoutTexts::level (c.faceMode, held, -18));
+            ASSERT_EQ (content->face (0).getReadouts().at (2).value, ReadoutTexts::level (held));
         }
 
-        EXPECT_LT (mid.level, 0.5 * held);
+        EXPECT_LT (mid.level, held - 6.0);
 
         // Two seconds after the last new maximum the hold lets go.
         play (1.5, dbfs (-20.0));
-        EXPECT_LT (mid.heldLevel, 0.5 * held);
+        EXPECT_LT (mid.heldLevel, held - 6.0);
     }
 }
 
@@ -293,8 +295,8 @@ TEST_F (NeedleDriveTest, TwoFacesShowLeftThenRightWithTheirCaptions)
 {
     // Left at -20 dBFS and right at -26 dBFS with the calibration at -18 dBFS: -2 and -8 VU, or dB
     // from alignment on EBU and BBC (DIN -11 and -17).
-    struct Case { int meter; int ppmType; int faceMode; const char* caption; };
-    const Case cases[] = { { 0, 0, faceVu, "VU" }, { 1, 0, facePpmEbu, "EBU" }, { 1, 1, facePpmBbc, "BBC" }, { 1, 2, facePpmDin, "DIN" } };
+    struct Case { int meter; int ppmType; FaceMode faceMode; const char* caption; };
+    const Case cases[] = { { 0, 0, FaceMode::vu, "VU" }, { 1, 0, FaceMode::ppmEbu, "EBU" }, { 1, 1, FaceMode::ppmBbc, "BBC" }, { 1, 2, FaceMode::ppmDin, "DIN" } };
     const double levels[2] = { -20.0, -26.0 };
 
     for (const auto& c : cases)
@@ -313,8 +315,8 @@ TEST_F (NeedleDriveTest, TwoFacesShowLeftThenRightWithTheirCaptions)
             EXPECT_EQ (face.getLeftCaption(), k == 0 ? "L" : "R");
             EXPECT_EQ (face.getRightCaption(), c.caption);
 
-            const double relative = levels[k] + 18.0;   // dB from the calibration
-            const double expected = c.meter == 0 ? scalePosition (faceVu, dbfs (relative)) : scalePosition (c.faceMode, relative);
+            const double relative = levels[k] + 18.0 - (c.faceMode == FaceMode::ppmDin ? 9.0 : 0.0);   // in the face's unit
+            const double expected = scalePosition (c.faceMode, relative);
             EXPECT_NEAR (face.getNeedle(), expected, 0.003);
         }
     }

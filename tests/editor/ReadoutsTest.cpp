@@ -1,8 +1,11 @@
 // Numbers and texts of the readouts, in both languages.
 
+#include "editor/DisplaySettings.h"
 #include "editor/Readouts.h"
 #include "support/UserFixture.h"
 #include "themes/ThemeSelection.h"
+
+#include <limits>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -39,14 +42,22 @@ TEST_F (Readouts, SpecialTextsAndThresholds)
     EXPECT_FALSE (ReadoutTexts::isOver (1.0));
     EXPECT_TRUE (ReadoutTexts::isOver (1.0001));
 
-    EXPECT_EQ (ReadoutTexts::level (faceVu, 0.708, -18), minus + "3.0");
-    EXPECT_EQ (ReadoutTexts::level (faceVu, 1.0, -18), "0.0");
-    EXPECT_EQ (ReadoutTexts::level (faceVu, 1.4125375, -18), "+3.0");
-    EXPECT_EQ (ReadoutTexts::level (faceVu, 1e-10, -18), minusInfinity);
-    const double alignment = std::pow (10.0, -18.0 / 20.0);
-    EXPECT_EQ (ReadoutTexts::level (facePpmEbu, alignment, -18), "0.0");
-    EXPECT_EQ (ReadoutTexts::level (facePpmBbc, alignment, -18), "0.0");
-    EXPECT_EQ (ReadoutTexts::level (facePpmDin, alignment, -18), minus + "9.0");
+    // A meter reading through the face's unit into text: the VU needle reads 2/pi of a sine's peak,
+    // the PPM followers read the peak; the calibration (here -18 dBFS) reads 0, DIN's -9.
+    const double calibrated = std::pow (10.0, -18.0 / 20.0), sineNeedle = 2.0 / juce::MathConstants<double>::pi * calibrated;
+    struct Case { FaceMode face; double reading; juce::String text; };
+    const Case cases[] = {
+        { FaceMode::vu, sineNeedle * 0.708, minus + "3.0" }, { FaceMode::vu, sineNeedle, "0.0" }, { FaceMode::vu, sineNeedle * 1.4125375, "+3.0" },
+        { FaceMode::vu, 0.0, minusInfinity }, { FaceMode::vu, -0.01, minusInfinity }, { FaceMode::vu, 1e-10 * calibrated * 2.0 / juce::MathConstants<double>::pi, minusInfinity },
+        { FaceMode::ppmEbu, calibrated, "0.0" }, { FaceMode::ppmBbc, calibrated, "0.0" }, { FaceMode::ppmDin, calibrated, minus + "9.0" },
+        { FaceMode::ppmEbu, calibrated * 4.0, "+12.0" }, { FaceMode::ppmDin, calibrated / 10.0, minus + "29.0" },
+        { FaceMode::ppmEbu, 1e-10, minusInfinity }, { FaceMode::ppmDin, 0.0, minusInfinity },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ReadoutTexts::level (faceLevel (c.face, c.reading, -18)), c.text) << static_cast<int> (c.face) << " reading " << c.reading;
+
+    EXPECT_EQ (ReadoutTexts::level (-std::numeric_limits<double>::infinity()), minusInfinity);
 
     EXPECT_EQ (ReadoutTexts::loudness (-100.0), dash);
     EXPECT_EQ (ReadoutTexts::loudness (-99.0), dash);
@@ -80,7 +91,7 @@ TEST_F (Readouts, RowsPerModeAndLanguage)
         EXPECT_EQ (lufs[3].value, "+0.4");
         EXPECT_EQ (lufs[3].valueColour, liveColour (Slot::alerta));
 
-        const auto vu = levelReadouts (faceVu, 0.5, 1.0, 1.0, 1, -18);
+        const auto vu = levelReadouts (FaceMode::vu, 0.5, 0.0, 0.0, 1);
         ASSERT_EQ (vu.size(), 3u);
         EXPECT_EQ (vu[0].value, minus + "6.0");
         EXPECT_EQ (vu[0].valueColour, liveColour (Slot::texto));
@@ -88,12 +99,12 @@ TEST_F (Readouts, RowsPerModeAndLanguage)
         EXPECT_EQ (vu[1].unit, "VU");
         EXPECT_EQ (vu[2].label, english ? "HELD" : "RETENIDO");
 
-        const auto off = levelReadouts (facePpmDin, 0.5, 0.125, 0.125, 0, -18);
+        const auto off = levelReadouts (FaceMode::ppmDin, 0.5, -9.0, -9.0, 0);
         EXPECT_EQ (off[1].unit, "dB");
         EXPECT_EQ (off[2].value, dash);
         EXPECT_EQ (off[2].unit, "");
 
-        const auto silentHeld = levelReadouts (facePpmEbu, 0.0, 0.0, 0.0, 2, -18);
+        const auto silentHeld = levelReadouts (FaceMode::ppmEbu, 0.0, -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 2);
         EXPECT_EQ (silentHeld[2].value, minusInfinity);
         EXPECT_EQ (silentHeld[0].value, minusInfinity);
     }
@@ -114,12 +125,12 @@ TEST_F (Readouts, EveryRowHasItsValueColourInEveryMode)
         {
             const auto truePeakColour = truePeak > 1.0 ? alerta : texto;   // red only over 0 dBTP
 
-            for (int mode : { faceVu, facePpmEbu, facePpmBbc, facePpmDin })
+            for (auto mode : { FaceMode::vu, FaceMode::ppmEbu, FaceMode::ppmBbc, FaceMode::ppmDin })
             {
                 for (int hold : { 0, 1, 3 })
                 {
-                    SCOPED_TRACE (testing::Message() << (english ? "English" : "Spanish") << ", true peak " << truePeak << ", mode " << mode << ", hold " << hold);
-                    const auto rows = levelReadouts (mode, truePeak, 0.7, 1.3, hold, -18);
+                    SCOPED_TRACE (testing::Message() << (english ? "English" : "Spanish") << ", true peak " << truePeak << ", mode " << static_cast<int> (mode) << ", hold " << hold);
+                    const auto rows = levelReadouts (mode, truePeak, -3.0, 2.3, hold);
                     ASSERT_EQ (rows.size(), 3u);
                     EXPECT_EQ (rows[0].valueColour, truePeakColour);   // TRUE PEAK
                     EXPECT_EQ (rows[1].valueColour, aguja);            // LEVEL

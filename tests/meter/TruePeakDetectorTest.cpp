@@ -3,6 +3,7 @@
 
 #include "meter/TruePeakDetector.h"
 #include "meter/TruePeakKernels.h"
+#include "TruePeakReference.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>

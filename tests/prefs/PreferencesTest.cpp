@@ -3,7 +3,7 @@
 #include "prefs/Preferences.h"
 #include "support/ChildProcessModes.h"
 #include "support/UserFixture.h"
-#include "ui/Tips.h"
+#include "prefs/TipsChoice.h"
 
 using namespace velmora;
 using namespace velmora::test;

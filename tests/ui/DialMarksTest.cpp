@@ -55,13 +55,13 @@ TEST_F (DialMarks, RangeSignsStandBesideTheScaleEndsOfVuAndLufsOnly)
     const juce::Colour alerta (0xFFFF5A5A), acento (0xFF7CC8FF);
     const double vuTwenty = 0.1 / 1.4125375;   // -20 VU on a scale that ends at +3 VU
 
-    struct Case { int mode; const char* name; bool plus; double minusAt; };
+    struct Case { FaceMode mode; const char* name; bool plus; double minusAt; };
     const Case cases[] = {
-        { faceVu, "VU", true, vuTwenty },
-        { faceLufs, "LUFS", false, 0.0 },
-        { facePpmEbu, "EBU", false, -1.0 },
-        { facePpmBbc, "BBC", false, -1.0 },
-        { facePpmDin, "DIN", false, -1.0 },
+        { FaceMode::vu, "VU", true, vuTwenty },
+        { FaceMode::lufs, "LUFS", false, 0.0 },
+        { FaceMode::ppmEbu, "EBU", false, -1.0 },
+        { FaceMode::ppmBbc, "BBC", false, -1.0 },
+        { FaceMode::ppmDin, "DIN", false, -1.0 },
     };
 
     for (auto [width, height, rows] : { std::tuple { 616, 236, true }, std::tuple { 300, 200, false } })
@@ -92,7 +92,7 @@ TEST_F (DialMarks, RangeSignsStandBesideTheScaleEndsOfVuAndLufsOnly)
             // The left end on every face; near "20" only on VU, where other faces have numbers of their own.
             for (double fraction : { 0.0, vuTwenty })
             {
-                if (fraction == vuTwenty && c.mode != faceVu)
+                if (fraction == vuTwenty && c.mode != FaceMode::vu)
                     continue;
 
                 const auto left = numberPoint (fraction);
@@ -113,8 +113,8 @@ TEST_F (DialMarks, TheSmallestProportionalFacesLabelOnlyTheKeyMark)
     // colour: the last labelled mark at or before the start of the red zone, or the last labelled
     // mark of a scale without one.
     selectBaseTheme (BaseTheme::blackGlass);
-    struct Case { int mode; const char* key; };
-    const Case cases[] = { { faceVu, "0" }, { facePpmEbu, "+8" }, { facePpmBbc, "6" }, { facePpmDin, "0" }, { faceLufs, "0" } };
+    struct Case { FaceMode mode; const char* key; };
+    const Case cases[] = { { FaceMode::vu, "0" }, { FaceMode::ppmEbu, "+8" }, { FaceMode::ppmBbc, "6" }, { FaceMode::ppmDin, "0" }, { FaceMode::lufs, "0" } };
     constexpr int zoom = 8;
 
     for (auto [width, height, strip] : { std::tuple { 56, 30, 0.0f }, std::tuple { 60, 40, 8.0f } })
@@ -130,7 +130,7 @@ TEST_F (DialMarks, TheSmallestProportionalFacesLabelOnlyTheKeyMark)
 
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (testing::Message() << c.key << " on mode " << c.mode << " at " << width << " x " << height);
+            SCOPED_TRACE (testing::Message() << c.key << " on mode " << static_cast<int> (c.mode) << " at " << width << " x " << height);
             Dial dial;
             dial.compactLayout = true;
             dial.stripHeight = strip;

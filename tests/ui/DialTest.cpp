@@ -74,9 +74,9 @@ TEST_F (DialFace, SettersRepaintOnlyWhenSomethingChanges)
     const auto repaintsAfter = [&] (auto&& change) { const int before = counter->invalidations; change(); return counter->invalidations - before; };
     const DialReadout row { "LEVEL", "0.0", "VU", juce::Colours::white };
 
-    EXPECT_EQ (repaintsAfter ([&] { dial.setMode (0); }), 0);
-    EXPECT_EQ (repaintsAfter ([&] { dial.setMode (3); }), 1);
-    EXPECT_EQ (repaintsAfter ([&] { dial.setMode (3); }), 0);
+    EXPECT_EQ (repaintsAfter ([&] { dial.setMode (FaceMode::vu); }), 0);
+    EXPECT_EQ (repaintsAfter ([&] { dial.setMode (FaceMode::ppmDin); }), 1);
+    EXPECT_EQ (repaintsAfter ([&] { dial.setMode (FaceMode::ppmDin); }), 0);
     EXPECT_EQ (repaintsAfter ([&] { dial.setLevelNeedles (0.5, 0.6, true, 0.0); }), 1);
     EXPECT_EQ (repaintsAfter ([&] { dial.setLevelNeedles (0.5, 0.6, true, 0.0); }), 0);
     EXPECT_EQ (repaintsAfter ([&] { dial.setLevelNeedles (0.5, 0.6, false, 0.0); }), 1);
@@ -99,7 +99,7 @@ TEST_F (DialFace, NeedlesAndRedZoneAreDrawnWhereTheGeometrySays)
     selectBaseTheme (BaseTheme::blackGlass);
     Dial dial;
     dial.setSize (616, 236);
-    dial.setMode (faceVu);
+    dial.setMode (FaceMode::vu);
     dial.setReadouts ({ { "LEVEL", "0.0", "VU", juce::Colours::white } });
     dial.setLevelNeedles (0.3, 0.6, true, 0.0);
     const auto geo = Dial::Geometry::full (616.0f, 236.0f, true);
@@ -175,7 +175,7 @@ TEST_F (DialFace, ProportionalLayoutReadsAtAnySize)
         dial.compactLayout = true;
         dial.stripHeight = strip;
         dial.setSize (width, height);
-        dial.setMode (faceVu);
+        dial.setMode (FaceMode::vu);
         dial.setLevelNeedles (0.5, 0.0, false, 0.0);
         const auto image = render (dial);
 
@@ -210,7 +210,7 @@ TEST_F (DialFace, NeedlesMeetTheStripAtEveryAngleAndNothingOfThemShowsBelowIt)
         {
             Dial dial;
             dial.setSize (width, height);
-            dial.setMode (faceVu);
+            dial.setMode (FaceMode::vu);
             if (rows)
                 dial.setReadouts ({ { "LEVEL", "0.0", "VU", liveColour (Slot::aguja) } });
             else
@@ -238,7 +238,7 @@ TEST_F (DialFace, NeedlesMeetTheStripAtEveryAngleAndNothingOfThemShowsBelowIt)
     selectBaseTheme (BaseTheme::brushedAluminium);
     Dial dial;
     dial.setSize (616, 236);
-    dial.setMode (faceVu);
+    dial.setMode (FaceMode::vu);
     dial.setReadouts ({ { "LEVEL", "0.0", "VU", liveColour (Slot::aguja) } });
 
     const auto paintAtThreeQuarters = [&dial]

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::hosting
+namespace velmora::bundles
 {
 
 juce::OwnedArray<juce::PluginDescription> HostedFormat::scan()
@@ -60,4 +60,4 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-} // namespace velmora::hosting
+} // namespace velmora::bundles

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace velmora::hosting
+namespace velmora::bundles
 {
 
 /** One of the built plug-in bundles and the framework's hosting for its format, as a DAW has them. */
@@ -27,4 +27,4 @@ HostedFormat openFormat (const juce::String& name);
 /** Runs the message loop for a while, so windows and asynchronous updates can happen. */
 void pumpMessages (int milliseconds);
 
-} // namespace velmora::hosting
+} // namespace velmora::bundles

@@ -1,11 +1,11 @@
 // The detector exactly as its algorithm reads, one sample and one value at a time, straight out of
 // the mirrored rings: slow, but the yardstick the fast kernels are tested against.
 
-#include "TruePeakDetector.h"
+#include "TruePeakReference.h"
 
 #include <cmath>
 
-namespace velmora
+namespace velmora::test
 {
 
 namespace
@@ -93,4 +93,4 @@ float truePeakReferenceBlock (TruePeakState& s, const float* samples, int count,
     return blockMaximum;
 }
 
-} // namespace velmora
+} // namespace velmora::test

@@ -1,6 +1,6 @@
 #include "HostStateEditing.h"
 
-namespace velmora::hosting
+namespace velmora::bundles
 {
 
 namespace
@@ -99,4 +99,4 @@ std::optional<juce::MemoryBlock> writePluginXml (const juce::MemoryBlock& hostSt
     return found->rebuild (replaced.toBase64Encoding());
 }
 
-} // namespace velmora::hosting
+} // namespace velmora::bundles

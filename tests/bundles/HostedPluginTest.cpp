@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-using namespace velmora::hosting;
+using namespace velmora::bundles;
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace velmora::hosting
+namespace velmora::bundles
 {
 
 // Velmora's own state block travels inside each host's state: base64 text in the VST3 host's
@@ -17,4 +17,4 @@ std::unique_ptr<juce::XmlElement> readPluginXml (const juce::MemoryBlock& hostSt
 /** The host state with the plug-in's XML replaced; empty when it cannot be found. */
 std::optional<juce::MemoryBlock> writePluginXml (const juce::MemoryBlock& hostState, const juce::XmlElement& xml);
 
-} // namespace velmora::hosting
+} // namespace velmora::bundles

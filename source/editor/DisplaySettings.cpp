@@ -1,0 +1,85 @@
+#include "DisplaySettings.h"
+#include "../meter/MeterSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora
+{
+
+FaceMode DisplaySettings::face() const noexcept
+{
+    switch (meter)
+    {
+        case MeterMode::vu:   return FaceMode::vu;
+        case MeterMode::lufs: return FaceMode::lufs;
+        case MeterMode::ppm:
+        default:              return static_cast<FaceMode> (static_cast<int> (FaceMode::ppmEbu) + static_cast<int> (ppmType));
+    }
+}
+
+double DisplaySettings::holdSeconds() const noexcept
+{
+    return static_cast<double> (std::clamp (holdIndex, 0, 3));
+}
+
+int DisplaySettings::ballistics() const noexcept
+{
+    return ppmType == PpmType::din ? ppmTypeOne : ppmTypeTwo;
+}
+
+std::array<int, 6> DisplaySettings::key() const noexcept
+{
+    return { static_cast<int> (meter), holdIndex, calibration, static_cast<int> (ppmType), singleFace ? 1 : 0, inputChannels };
+}
+
+DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& parameters, int inputChannels)
+{
+    const auto index = [&parameters] (const char* id) { return juce::roundToInt (parameters.getRawParameterValue (id)->load()); };
+
+    DisplaySettings s;
+    s.meter = meterModeOf (index (ParameterIds::meter));
+    s.ppmType = ppmTypeOf (index (ParameterIds::ppmType));
+    s.inputChannels = inputChannels;
+
+    const auto& mode = parametersOf (s.meter);
+    s.holdIndex = index (mode.hold);
+    s.calibration = index (mode.calibration);
+    s.singleFace = mode.needles == nullptr || inputChannels == 1 || index (mode.needles) == 1;
+
+    s.showShortTerm = index (ParameterIds::lufsShortTerm) == 1;
+    s.showMomentary = index (ParameterIds::lufsMomentary) == 1;
+    s.showIntegrated = index (ParameterIds::lufsIntegrated) == 1;
+    return s;
+}
+
+double faceLevel (FaceMode face, double reading, int calibration) noexcept
+{
+    constexpr double averageToPeak = 1.5707963267948966;   // a VU needle reads 2/pi of a sine's peak
+    constexpr double dinOffset = 9.0;                       // the DIN scale reads -9 at the alignment level
+    constexpr double floor = 1e-10;
+    constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
+
+    switch (face)
+    {
+        case FaceMode::vu:
+        {
+            const double j = reading * averageToPeak / std::pow (10.0, calibration / 20.0);
+            return j > floor ? 20.0 * std::log10 (j) : minusInfinity;
+        }
+
+        case FaceMode::ppmEbu:
+        case FaceMode::ppmBbc:
+            return reading > floor ? 20.0 * std::log10 (reading) - calibration : minusInfinity;
+
+        case FaceMode::ppmDin:
+            return reading > floor ? 20.0 * std::log10 (reading) - calibration - dinOffset : minusInfinity;
+
+        case FaceMode::lufs:
+        default:
+            return reading;
+    }
+}
+
+} // namespace velmora

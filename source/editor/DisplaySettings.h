@@ -1,0 +1,46 @@
+#pragma once
+
+#include "../processor/Parameters.h"
+#include "../ui/ScaleLaws.h"
+
+#include <array>
+
+namespace velmora
+{
+
+/** The settings a display works with, read from the parameters and the processor on every frame. */
+struct DisplaySettings
+{
+    MeterMode meter = MeterMode::vu;
+    PpmType ppmType = PpmType::ebu;
+    int holdIndex = 1;          // of the current mode: 0 OFF, 1..3 seconds
+    int calibration = -18;      // dBFS of the current mode's reference mark
+    bool singleFace = false;    // one needle: LUFS, a mono track, or MONO needles
+    int inputChannels = 2;
+    bool showShortTerm = true, showMomentary = false, showIntegrated = false;
+
+    /** The face these settings show: VU, PPM by its type, or LUFS. */
+    FaceMode face() const noexcept;
+
+    /** Seconds the holds keep a maximum. */
+    double holdSeconds() const noexcept;
+
+    /** The PPM ballistics the face reads: type I for DIN, type II for EBU and BBC. */
+    int ballistics() const noexcept;
+
+    /** What a display must start afresh for when it changes: mode, hold, calibration, PPM type,
+        the number of needles and the number of input channels. */
+    std::array<int, 6> key() const noexcept;
+};
+
+/** The settings as the parameters and the processor's input channel count give them now. */
+DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& parameters, int inputChannels);
+
+/** A meter reading in the unit of the face that shows it, with the calibration applied here and
+    nowhere else: a VU needle's average reading in VU (its 2/pi of a sine's peak made back into the
+    peak, relative to the calibration), a PPM follower in dB relative to the alignment (on the DIN
+    face 9 dB less, so the alignment reads -9), loudness in LUFS as it is. A level not above 1e-10
+    (linear) is minus infinity. */
+double faceLevel (FaceMode face, double reading, int calibration) noexcept;
+
+} // namespace velmora
