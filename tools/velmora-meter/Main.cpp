@@ -128,7 +128,7 @@ int main (int argc, char* argv[])
 
     if (options.version)
     {
-        std::cout << "velmora-meter 1.5.1\n";
+        std::cout << "velmora-meter " << JucePlugin_VersionString << "\n";
         return 0;
     }
 
