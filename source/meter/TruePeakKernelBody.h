@@ -70,6 +70,32 @@ inline float examineScalar (const float* over, int first, int count, float* valu
     return maximum;
 }
 
+/** The two filter stages as plain loops over a kernel's own dot product (Ops::dot<n>), for kernels
+    that have nothing wider to offer for them. */
+template <class Ops>
+struct StagesFromDotProducts
+{
+    template <int n>
+    static void firstStage (const float* c, const float* history, int count, float* y) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            y[i] = Ops::template dot<n> (c, history + i);
+    }
+
+    template <int phases>
+    static void secondStage (const float (*rows)[secondTaps], const float* inputs, int count, float* out) noexcept
+    {
+        for (int j = 0; j < count; ++j, out += phases)
+        {
+            const float* w = inputs + j;
+            out[0] = w[7];
+
+            for (int phase = 1; phase < phases; ++phase)
+                out[phase] = Ops::template dot<secondTaps> (rows[phase], w);
+        }
+    }
+};
+
 /** Writes one value into a mirrored ring of `length` slots. */
 inline void pushMirrored (float* ring, int32_t& position, int length, float value) noexcept
 {

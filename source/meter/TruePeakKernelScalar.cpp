@@ -6,7 +6,7 @@
 namespace
 {
 
-struct ScalarOps
+struct ScalarOps : StagesFromDotProducts<ScalarOps>
 {
     template <int n>
     static float dot (const float* coefficients, const float* window) noexcept
@@ -17,25 +17,6 @@ struct ScalarOps
             sum += coefficients[k] * window[k];
 
         return sum;
-    }
-
-    template <int n>
-    static void firstStage (const float* c, const float* history, int count, float* y) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-            y[i] = dot<n> (c, history + i);
-    }
-
-    template <int phases>
-    static void secondStage (const float (*rows)[secondTaps], const float* inputs, int count, float* out) noexcept
-    {
-        for (int j = 0; j < count; ++j, out += phases)
-        {
-            out[0] = inputs[j + 7];
-
-            for (int phase = 1; phase < phases; ++phase)
-                out[phase] = dot<secondTaps> (rows[phase], inputs + j);
-        }
     }
 
     static float examine (const float* over, int count, float* values) noexcept

@@ -22,7 +22,7 @@ inline float horizontalSum (__m128 v) noexcept
     return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_movehl_ps (swapped, pairs)));
 }
 
-struct Sse2Ops
+struct Sse2Ops : StagesFromDotProducts<Sse2Ops>
 {
     template <int n>
     static float dot (const float* c, const float* w) noexcept
@@ -41,26 +41,6 @@ struct Sse2Ops
         }
 
         return horizontalSum (_mm_add_ps (_mm_add_ps (a0, a1), _mm_add_ps (a2, a3)));
-    }
-
-    template <int n>
-    static void firstStage (const float* c, const float* history, int count, float* y) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-            y[i] = dot<n> (c, history + i);
-    }
-
-    template <int phases>
-    static void secondStage (const float (*rows)[secondTaps], const float* inputs, int count, float* out) noexcept
-    {
-        for (int j = 0; j < count; ++j, out += phases)
-        {
-            const float* w = inputs + j;
-            out[0] = w[7];
-
-            for (int phase = 1; phase < phases; ++phase)
-                out[phase] = dot<secondTaps> (rows[phase], w);
-        }
     }
 
     static float examine (const float* over, int count, float* values) noexcept

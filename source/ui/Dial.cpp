@@ -172,18 +172,7 @@ void Dial::paintFull (juce::Graphics& g) const
 
     paintFaceBackground (g, 6.0f);
 
-    if (const double red = redZoneStart (mode); red >= 0.0)
-    {
-        juce::Path zone;
-        zone.addCentredArc (pivot.x, pivot.y, R + 4.0f, R + 4.0f, 0.0f, static_cast<float> (needleAngle (red)), static_cast<float> (needleAngle (1.0)), true);
-        g.setColour (liveColour (Slot::alerta));
-        g.strokePath (zone, juce::PathStrokeType (5.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    }
-
-    juce::Path arc;
-    arc.addCentredArc (pivot.x, pivot.y, R, R, 0.0f, static_cast<float> (needleAngle (0.0)), static_cast<float> (needleAngle (1.0)), true);
-    g.setColour (liveColour (Slot::acento));
-    g.strokePath (arc, juce::PathStrokeType (1.2f));
+    paintScaleArc (g, pivot, R, R + 4.0f, 5.0f, 1.2f);
 
     const auto numberFont = hasRows ? uiFont (14.0f) : uiFont ((mode == FaceMode::ppmEbu || mode == FaceMode::ppmDin) ? 10.0f : 11.0f);
     g.setFont (numberFont);
@@ -281,53 +270,57 @@ void Dial::paintStrip (juce::Graphics& g, float faceH, float stripH) const
 void Dial::paintCompact (juce::Graphics& g) const
 {
     const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
+    const float faceH = H - stripHeight;
     paintFaceBackground (g, 3.0f);
 
-    const float faceH = H - stripHeight;
-
-    if (faceH < 12.0f)
+    // Too low for a scale: the whole face is the strip.
+    if (faceH >= 12.0f)
     {
-        if (stripHeight > 0.0f)
-        {
-            g.setColour (liveColour (Slot::franja));
-            g.fillRect (0.0f, faceH, W, stripHeight);
-        }
+        const float cx = W / 2.0f;
+        const float R = juce::jmin ((cx - 0.07f * W) / sin50, (faceH * (stripHeight > 0.0f ? 0.74f : 0.86f) - 0.14f * faceH) / (1.0f - cos50));
+        const juce::Point<float> pivot (cx, juce::jmax (faceH, R + 0.14f * faceH));
+        const float k = juce::jmax (R / 55.0f, 1.0f);   // line widths grow with the face
 
-        return;
+        paintScaleArc (g, pivot, R, R + 1.5f * k, 2.5f * k, 0.9f * k);
+        paintCompactMarks (g, pivot, R, k);
+        paintNeedles (g, pivot, R + 4.0f * k, 1.4f * k, faceH);
     }
 
-    const float cx = W / 2.0f;
-    const float R = juce::jmin ((cx - 0.07f * W) / sin50, (faceH * (stripHeight > 0.0f ? 0.74f : 0.86f) - 0.14f * faceH) / (1.0f - cos50));
-    const float cy = juce::jmax (faceH, R + 0.14f * faceH);
-    const float k = juce::jmax (R / 55.0f, 1.0f);
-    const juce::Point<float> pivot (cx, cy);
-    const double red = redZoneStart (mode);
+    if (stripHeight > 0.0f)
+    {
+        g.setColour (liveColour (Slot::franja));
+        g.fillRect (0.0f, faceH, W, stripHeight);
+    }
+}
 
-    if (red >= 0.0)
+void Dial::paintScaleArc (juce::Graphics& g, juce::Point<float> pivot, float radius, float zoneRadius, float zoneWidth, float arcWidth) const
+{
+    const auto end = static_cast<float> (needleAngle (1.0));
+
+    if (const double red = redZoneStart (mode); red >= 0.0)
     {
         juce::Path zone;
-        zone.addCentredArc (cx, cy, R + 1.5f * k, R + 1.5f * k, 0.0f, static_cast<float> (needleAngle (red)), static_cast<float> (needleAngle (1.0)), true);
+        zone.addCentredArc (pivot.x, pivot.y, zoneRadius, zoneRadius, 0.0f, static_cast<float> (needleAngle (red)), end, true);
         g.setColour (liveColour (Slot::alerta));
-        g.strokePath (zone, juce::PathStrokeType (2.5f * k, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (zone, juce::PathStrokeType (zoneWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
     juce::Path arc;
-    arc.addCentredArc (cx, cy, R, R, 0.0f, static_cast<float> (needleAngle (0.0)), static_cast<float> (needleAngle (1.0)), true);
+    arc.addCentredArc (pivot.x, pivot.y, radius, radius, 0.0f, static_cast<float> (needleAngle (0.0)), end, true);
     g.setColour (liveColour (Slot::acento));
-    g.strokePath (arc, juce::PathStrokeType (0.9f * k));
+    g.strokePath (arc, juce::PathStrokeType (arcWidth));
+}
 
-    // Labelled marks only; the key mark (the last one before the red zone) first, then both ends.
+void Dial::paintCompactMarks (juce::Graphics& g, juce::Point<float> pivot, float R, float k) const
+{
     std::vector<const ScaleMark*> labelled;
     for (const auto& mark : scaleMarks (mode))
         if (mark.label.isNotEmpty())
             labelled.push_back (&mark);
 
-    const ScaleMark* key = labelled.back();
-    if (red >= 0.0)
-        for (const auto* mark : labelled)
-            if (scalePosition (mode, mark->value) <= red + 1e-9)
-                key = mark;
-
+    // The key mark first, then both ends, then the rest: a label that would overlap one already
+    // placed is left out, so a small face keeps the numbers that matter most.
+    const ScaleMark* key = &keyMark (mode);
     std::vector<const ScaleMark*> order { key };
     for (const auto* mark : { labelled.front(), labelled.back() })
         if (std::find (order.begin(), order.end(), mark) == order.end())
@@ -350,9 +343,7 @@ void Dial::paintCompact (juce::Graphics& g) const
         const double angle = needleAngle (scalePosition (mode, mark->value));
         const auto box = juce::Rectangle<float> (w, h).withCentre (atAngle (pivot, R - 1.5f * k - 0.6f * h, angle));
 
-        const bool overlaps = std::any_of (placed.begin(), placed.end(), [&box] (const auto& other) { return other.expanded (1.5f, 0.0f).intersects (box); });
-
-        if (overlaps)
+        if (std::any_of (placed.begin(), placed.end(), [&box] (const auto& other) { return other.expanded (1.5f, 0.0f).intersects (box); }))
             continue;
 
         placed.push_back (box);
@@ -367,14 +358,6 @@ void Dial::paintCompact (juce::Graphics& g) const
         const bool isKey = mark == key;
         g.setColour (liveColour (isKey || mark->inRedZone ? Slot::alerta : Slot::acento));
         g.drawLine ({ atAngle (pivot, R, angle), atAngle (pivot, R + (isKey ? 4.5f : 3.5f) * k, angle) }, isKey ? 1.4f * k : 0.9f * k);
-    }
-
-    paintNeedles (g, pivot, R + 4.0f * k, 1.4f * k, faceH);
-
-    if (stripHeight > 0.0f)
-    {
-        g.setColour (liveColour (Slot::franja));
-        g.fillRect (0.0f, faceH, W, stripHeight);
     }
 }
 

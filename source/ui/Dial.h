@@ -78,6 +78,10 @@ private:
     void paintFaceBackground (juce::Graphics&, float cornerRadius) const;
     void paintFull (juce::Graphics&) const;
     void paintCompact (juce::Graphics&) const;
+    /** The red zone (from its start to the right end) and the scale's arc. */
+    void paintScaleArc (juce::Graphics&, juce::Point<float> pivot, float radius, float zoneRadius, float zoneWidth, float arcWidth) const;
+    /** The labelled marks of the proportional layout: numbers that fit, and ticks. */
+    void paintCompactMarks (juce::Graphics&, juce::Point<float> pivot, float radius, float k) const;
     /** The needles from the pivot to radius `to`, above `faceHeight` only: the strip hides their roots. */
     void paintNeedles (juce::Graphics&, juce::Point<float> pivot, float to, float thickness, float faceHeight) const;
     void paintStrip (juce::Graphics&, float faceHeight, float stripH) const;

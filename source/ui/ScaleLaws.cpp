@@ -76,6 +76,19 @@ const std::vector<ScaleMark>& scaleMarks (FaceMode face)
     return scales[juce::jlimit (0, 4, static_cast<int> (face))];
 }
 
+const ScaleMark& keyMark (FaceMode face)
+{
+    const auto& marks = scaleMarks (face);
+    const double red = redZoneStart (face);
+    const ScaleMark* key = nullptr;
+
+    for (const auto& mark : marks)
+        if (mark.label.isNotEmpty() && (red < 0.0 || scalePosition (face, mark.value) <= red + 1e-9))
+            key = &mark;
+
+    return *key;
+}
+
 double clamp01 (double x) noexcept
 {
     if (! std::isfinite (x))

@@ -31,6 +31,10 @@ struct ScaleMark
 /** The marks of a face's scale, in table order (built once, never changed). */
 const std::vector<ScaleMark>& scaleMarks (FaceMode face);
 
+/** The mark a small face keeps when it has room for one number: the last labelled mark at or
+    before the start of the red zone, or the last labelled mark of a scale without one. */
+const ScaleMark& keyMark (FaceMode face);
+
 /** NaN or infinite gives 0; otherwise x limited to 0..1. */
 double clamp01 (double x) noexcept;
 

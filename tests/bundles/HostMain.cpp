@@ -1,3 +1,4 @@
+#include "support/UserFolders.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,10 @@ int main (int argc, char** argv)
 {
     // Hosts search the user's plug-in folders; an installed copy of Velmora there must not stand in
     // for the bundle under test, so the tests run with a home folder of their own.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmora-host-home", "");
-    home.createDirectory();
+    const auto home = velmora::test::uniqueTemporaryFolder ("velmora-host-home");
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
-    velmora::test::prepareVirtualDisplay();
+    const velmora::test::VirtualDisplay display;
 
     int result = 0;
     {

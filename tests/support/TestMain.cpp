@@ -1,5 +1,6 @@
 #include "ChildProcessModes.h"
 #include "UserFolders.h"
+#include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -15,6 +16,9 @@ int main (int argc, char** argv)
 
     // Tests never touch the real user's settings, documents or themes.
     velmora::test::TemporaryUser user;
+
+    // The framework's windowing needs a display; without one it would try display :0.
+    const velmora::test::VirtualDisplay display;
 
     int result = 0;
     {

@@ -24,12 +24,17 @@ namespace
     }
 }
 
+juce::File uniqueTemporaryFolder (const char* prefix)
+{
+    // Made and named in one step: test processes started side by side never share one.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (juce::String (prefix) + "-XXXXXX").getFullPathName().toStdString();
+    return mkdtemp (pattern.data()) != nullptr ? juce::File (juce::String (pattern)) : juce::File();
+}
+
 TemporaryUser::TemporaryUser()
 {
     previousHome = juce::String (environment ("HOME").value_or (""));
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmora-test-home", "");
-    folder.createDirectory();
-    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    setenv ("HOME", uniqueTemporaryFolder ("velmora-test-home").getFullPathName().toRawUTF8(), 1);
 
     for (const char* name : { "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_DATA_HOME" })
         unsetenv (name);

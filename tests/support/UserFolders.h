@@ -5,6 +5,10 @@
 namespace velmora::test
 {
 
+/** A new, empty folder in the temporary folder whose name starts with the prefix; no other process
+    gets the same. */
+juce::File uniqueTemporaryFolder (const char* prefix);
+
 /** Points HOME at a fresh temporary folder for the life of the object (and clears the XDG
     variables), so that settings, documents and themes go there; removes it afterwards. */
 class TemporaryUser

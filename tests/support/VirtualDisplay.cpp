@@ -2,30 +2,113 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace velmora::test
 {
 
-void prepareVirtualDisplay()
+namespace
+{
+    /** Starts Xvfb on a display number it picks itself and returns its process id, or -1. */
+    int startServer (std::string& displayName)
+    {
+        int fds[2];
+
+        if (pipe (fds) != 0)
+            return -1;
+
+        const pid_t child = fork();
+
+        if (child == 0)
+        {
+            close (fds[0]);
+            const auto fd = std::to_string (fds[1]);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", static_cast<char*> (nullptr));
+            _exit (127);
+        }
+
+        close (fds[1]);
+
+        if (child < 0)
+        {
+            close (fds[0]);
+            return -1;
+        }
+
+        // The server writes its display number and a newline once it is ready for clients.
+        std::string number;
+        char c = 0;
+
+        while (read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+
+        close (fds[0]);
+
+        if (number.empty())
+        {
+            kill (child, SIGTERM);
+            waitpid (child, nullptr, 0);
+            return -1;
+        }
+
+        displayName = ":" + number;
+        return child;
+    }
+
+    void registerDesktopAtoms (Display* display)
+    {
+        const char* names[] = {
+            "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+            "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+            "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+            "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
+            "_WIN_HINTS", "KWM_WIN_DECORATION", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE",
+        };
+
+        for (const char* name : names)
+            XInternAtom (display, name, False);
+
+        XSync (display, False);
+    }
+}
+
+VirtualDisplay::VirtualDisplay()
 {
     Display* display = XOpenDisplay (nullptr);
 
     if (display == nullptr)
-        return;
+    {
+        std::string name;
+        serverProcess = startServer (name);
 
-    const char* names[] = {
-        "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-        "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
-        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-        "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
-        "_WIN_HINTS", "KWM_WIN_DECORATION", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE",
-    };
+        if (serverProcess < 0)
+        {
+            std::fprintf (stderr, "No display, and Xvfb could not be started: the tests that open windows will fail.\n");
+            return;
+        }
 
-    for (const char* name : names)
-        XInternAtom (display, name, False);
+        setenv ("DISPLAY", name.c_str(), 1);
+        display = XOpenDisplay (nullptr);
+    }
 
     // The connection stays open for the life of the process: a virtual server resets, forgetting
     // its atoms, whenever its last client disconnects.
-    XSync (display, False);
+    if (display != nullptr)
+        registerDesktopAtoms (display);
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (serverProcess > 0)
+    {
+        kill (serverProcess, SIGTERM);
+        waitpid (serverProcess, nullptr, 0);
+    }
 }
 
 } // namespace velmora::test

@@ -3,10 +3,21 @@
 namespace velmora::test
 {
 
-/** A bare virtual X server (xvfb-run) has none of the atoms a window manager registers, and the
-    framework's windows then make requests naming atom 0, which end the process. Registering the
-    atoms a desktop always has makes windows behave as they do on a real desktop. Call before the
-    first window opens; does nothing without a display. */
-void prepareVirtualDisplay();
+/** A display for tests that open windows, whether or not they run under one. Without a DISPLAY it
+    starts a virtual X server of its own (Xvfb, on a free display number) for the life of this
+    object. On a bare virtual server it also registers the atoms a window manager would: the
+    framework's windows otherwise make requests naming atom 0, which end the process. */
+class VirtualDisplay
+{
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+
+    VirtualDisplay (const VirtualDisplay&) = delete;
+    VirtualDisplay& operator= (const VirtualDisplay&) = delete;
+
+private:
+    int serverProcess = -1;   // the Xvfb started here, if any
+};
 
 } // namespace velmora::test
