@@ -63,4 +63,9 @@ void VelmoraEditor::resized()
     }
 }
 
+juce::AudioProcessorEditor* createVelmoraEditor (VelmoraAudioProcessor& processor)
+{
+    return new VelmoraEditor (processor);
+}
+
 } // namespace velmora

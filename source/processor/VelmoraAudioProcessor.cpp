@@ -1,6 +1,5 @@
 #include "VelmoraAudioProcessor.h"
 #include "Parameters.h"
-#include "../editor/VelmoraEditor.h"
 #include "PluginState.h"
 
 namespace velmora
@@ -62,7 +61,7 @@ bool VelmoraAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 {
-    return new VelmoraEditor (*this);
+    return createVelmoraEditor (*this);
 }
 
 bool VelmoraAudioProcessor::hasEditor() const { return true; }

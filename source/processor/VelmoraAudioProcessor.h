@@ -78,4 +78,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };
 
+/** The plug-in window for a processor. The editor's code provides it: the processor only asks. */
+juce::AudioProcessorEditor* createVelmoraEditor (VelmoraAudioProcessor&);
+
 } // namespace velmora
