@@ -16,141 +16,141 @@
 
 namespace
 {
-    constexpr int blockSize = 512;
-    constexpr double programmeSeconds = 10.0;
+constexpr int blockSize = 512;
+constexpr double programmeSeconds = 10.0;
 
-    /** Ten seconds of stereo programme: two tones under noise, different in each channel. */
-    struct Programme
+/** Ten seconds of stereo programme: two tones under noise, different in each channel. */
+struct Programme
+{
+    std::vector<float> left, right, interleaved;
+
+    explicit Programme (double rate)
     {
-        std::vector<float> left, right, interleaved;
+        const auto frames = static_cast<size_t> (rate * programmeSeconds);
+        std::mt19937 random (7);
+        std::normal_distribution<float> noise (0.0f, 0.05f);
+        left.resize (frames);
+        right.resize (frames);
+        interleaved.resize (frames * 2);
 
-        explicit Programme (double rate)
+        for (size_t n = 0; n < frames; ++n)
         {
-            const auto frames = static_cast<size_t> (rate * programmeSeconds);
-            std::mt19937 random (7);
-            std::normal_distribution<float> noise (0.0f, 0.05f);
-            left.resize (frames);
-            right.resize (frames);
-            interleaved.resize (frames * 2);
-
-            for (size_t n = 0; n < frames; ++n)
-            {
-                const double t = static_cast<double> (n) / rate;
-                left[n] = static_cast<float> (0.3 * std::sin (2.0 * 3.14159265358979 * 440.0 * t)) + noise (random);
-                right[n] = static_cast<float> (0.2 * std::sin (2.0 * 3.14159265358979 * 1234.5 * t)) + noise (random);
-                interleaved[2 * n] = left[n];
-                interleaved[2 * n + 1] = right[n];
-            }
+            const double t = static_cast<double> (n) / rate;
+            left[n] = static_cast<float> (0.3 * std::sin (2.0 * 3.14159265358979 * 440.0 * t)) + noise (random);
+            right[n] = static_cast<float> (0.2 * std::sin (2.0 * 3.14159265358979 * 1234.5 * t)) + noise (random);
+            interleaved[2 * n] = left[n];
+            interleaved[2 * n + 1] = right[n];
         }
-    };
-
-    const Programme& programmeAt (double rate)
-    {
-        static std::map<double, Programme> programmes;
-        return programmes.try_emplace (rate, rate).first->second;
     }
+};
 
-    void setCounters (benchmark::State& state, double rate)
+const Programme& programmeAt (double rate)
+{
+    static std::map<double, Programme> programmes;
+    return programmes.try_emplace (rate, rate).first->second;
+}
+
+void setCounters (benchmark::State& state, double rate)
+{
+    const auto frames = static_cast<double> (state.iterations()) * rate * programmeSeconds;
+    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+}
+
+void velmoraEngine (benchmark::State& state)
+{
+    const double rate = static_cast<double> (state.range (0));
+    const auto& programme = programmeAt (rate);
+    const auto frames = programme.left.size();
+    velmora::MeterEngine engine;
+    velmora::MeterSnapshot snapshot;
+
+    for (auto _ : state)
     {
-        const auto frames = static_cast<double> (state.iterations()) * rate * programmeSeconds;
-        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["x_realtime"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
-    }
+        engine.prepare (rate);
 
-    void velmoraEngine (benchmark::State& state)
-    {
-        const double rate = static_cast<double> (state.range (0));
-        const auto& programme = programmeAt (rate);
-        const auto frames = programme.left.size();
-        velmora::MeterEngine engine;
-        velmora::MeterSnapshot snapshot;
-
-        for (auto _ : state)
+        for (size_t start = 0; start < frames; start += blockSize)
         {
-            engine.prepare (rate);
-
-            for (size_t start = 0; start < frames; start += blockSize)
-            {
-                const int n = static_cast<int> (std::min<size_t> (blockSize, frames - start));
-                engine.process (programme.left.data() + start, programme.right.data() + start, n);
-                engine.publish (snapshot);
-            }
-
-            benchmark::DoNotOptimize (snapshot.integrated.load());
+            const int n = static_cast<int> (std::min<size_t> (blockSize, frames - start));
+            engine.process (programme.left.data() + start, programme.right.data() + start, n);
+            engine.publish (snapshot);
         }
 
-        setCounters (state, rate);
-        state.SetLabel (std::string ("true peak: ") + velmora::truePeakKernelName());
+        benchmark::DoNotOptimize (snapshot.integrated.load());
     }
 
-    void libebur128 (benchmark::State& state)
+    setCounters (state, rate);
+    state.SetLabel (std::string ("true peak: ") + velmora::truePeakKernelName());
+}
+
+void libebur128 (benchmark::State& state)
+{
+    const double rate = static_cast<double> (state.range (0));
+    const auto& programme = programmeAt (rate);
+    const auto frames = programme.left.size();
+    const auto readEvery = static_cast<size_t> (std::lround (rate * 0.1));
+
+    for (auto _ : state)
     {
-        const double rate = static_cast<double> (state.range (0));
-        const auto& programme = programmeAt (rate);
-        const auto frames = programme.left.size();
-        const auto readEvery = static_cast<size_t> (std::lround (rate * 0.1));
+        state.PauseTiming();
+        ebur128_state* meter = ebur128_init (2, static_cast<unsigned long> (rate), EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+        state.ResumeTiming();
 
-        for (auto _ : state)
+        size_t sinceRead = 0;
+        double readings[6] {};
+
+        for (size_t start = 0; start < frames; start += blockSize)
         {
-            state.PauseTiming();
-            ebur128_state* meter = ebur128_init (2, static_cast<unsigned long> (rate), EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
-            state.ResumeTiming();
+            const size_t n = std::min<size_t> (blockSize, frames - start);
+            ebur128_add_frames_float (meter, programme.interleaved.data() + 2 * start, n);
+            sinceRead += n;
 
-            size_t sinceRead = 0;
-            double readings[6] {};
-
-            for (size_t start = 0; start < frames; start += blockSize)
+            if (sinceRead >= readEvery)
             {
-                const size_t n = std::min<size_t> (blockSize, frames - start);
-                ebur128_add_frames_float (meter, programme.interleaved.data() + 2 * start, n);
-                sinceRead += n;
-
-                if (sinceRead >= readEvery)
-                {
-                    sinceRead -= readEvery;
-                    ebur128_loudness_momentary (meter, &readings[0]);
-                    ebur128_loudness_shortterm (meter, &readings[1]);
-                    ebur128_loudness_global (meter, &readings[2]);
-                    ebur128_prev_true_peak (meter, 0, &readings[3]);
-                    ebur128_prev_true_peak (meter, 1, &readings[4]);
-                }
+                sinceRead -= readEvery;
+                ebur128_loudness_momentary (meter, &readings[0]);
+                ebur128_loudness_shortterm (meter, &readings[1]);
+                ebur128_loudness_global (meter, &readings[2]);
+                ebur128_prev_true_peak (meter, 0, &readings[3]);
+                ebur128_prev_true_peak (meter, 1, &readings[4]);
             }
-
-            benchmark::DoNotOptimize (readings);
-            state.PauseTiming();
-            ebur128_destroy (&meter);
-            state.ResumeTiming();
         }
 
-        setCounters (state, rate);
+        benchmark::DoNotOptimize (readings);
+        state.PauseTiming();
+        ebur128_destroy (&meter);
+        state.ResumeTiming();
     }
 
-    /** Keeps each run's cost per frame so that main can print the ratio of the two meters. */
-    class RatioReporter : public benchmark::ConsoleReporter
+    setCounters (state, rate);
+}
+
+/** Keeps each run's cost per frame so that main can print the ratio of the two meters. */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, std::map<long, double>> nanosecondsPerFrame;
+
+    void ReportRuns (const std::vector<Run>& runs) override
     {
-    public:
-        std::map<std::string, std::map<long, double>> nanosecondsPerFrame;
+        ConsoleReporter::ReportRuns (runs);
 
-        void ReportRuns (const std::vector<Run>& runs) override
+        for (const auto& run : runs)
         {
-            ConsoleReporter::ReportRuns (runs);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
 
-            for (const auto& run : runs)
-            {
-                if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                    continue;
-
-                const auto name = run.run_name.function_name;
-                const auto slash = run.run_name.args.find ('/');
-                const long rate = std::stol (run.run_name.args.substr (0, slash));
-                // The least of the repetitions: on a shared machine noise only ever adds time.
-                const double ns = run.counters.at ("ns_per_frame");
-                auto [entry, added] = nanosecondsPerFrame[name].try_emplace (rate, ns);
-                if (! added && ns < entry->second)
-                    entry->second = ns;
-            }
+            const auto name = run.run_name.function_name;
+            const auto slash = run.run_name.args.find ('/');
+            const long rate = std::stol (run.run_name.args.substr (0, slash));
+            // The least of the repetitions: on a shared machine noise only ever adds time.
+            const double ns = run.counters.at ("ns_per_frame");
+            auto [entry, added] = nanosecondsPerFrame[name].try_emplace (rate, ns);
+            if (! added && ns < entry->second)
+                entry->second = ns;
         }
-    };
+    }
+};
 }
 
 // Each at every rate, five times over; the summary takes each one's fastest repetition.

@@ -12,22 +12,16 @@ FaceMode DisplaySettings::face() const noexcept
 {
     switch (meter)
     {
-        case MeterMode::vu:   return FaceMode::vu;
+        case MeterMode::vu: return FaceMode::vu;
         case MeterMode::lufs: return FaceMode::lufs;
         case MeterMode::ppm:
-        default:              return static_cast<FaceMode> (static_cast<int> (FaceMode::ppmEbu) + static_cast<int> (ppmType));
+        default: return static_cast<FaceMode> (static_cast<int> (FaceMode::ppmEbu) + static_cast<int> (ppmType));
     }
 }
 
-double DisplaySettings::holdSeconds() const noexcept
-{
-    return static_cast<double> (std::clamp (holdIndex, 0, 3));
-}
+double DisplaySettings::holdSeconds() const noexcept { return static_cast<double> (std::clamp (holdIndex, 0, 3)); }
 
-int DisplaySettings::ballistics() const noexcept
-{
-    return ppmType == PpmType::din ? ppmTypeOne : ppmTypeTwo;
-}
+int DisplaySettings::ballistics() const noexcept { return ppmType == PpmType::din ? ppmTypeOne : ppmTypeTwo; }
 
 std::array<int, 6> DisplaySettings::key() const noexcept
 {
@@ -56,8 +50,8 @@ DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& paramet
 
 double faceLevel (FaceMode face, double reading, int calibration) noexcept
 {
-    constexpr double averageToPeak = 1.5707963267948966;   // a VU needle reads 2/pi of a sine's peak
-    constexpr double dinOffset = 9.0;                       // the DIN scale reads -9 at the alignment level
+    constexpr double averageToPeak = 1.5707963267948966; // a VU needle reads 2/pi of a sine's peak
+    constexpr double dinOffset = 9.0; // the DIN scale reads -9 at the alignment level
     constexpr double floor = 1e-10;
     constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 
@@ -70,15 +64,12 @@ double faceLevel (FaceMode face, double reading, int calibration) noexcept
         }
 
         case FaceMode::ppmEbu:
-        case FaceMode::ppmBbc:
-            return reading > floor ? 20.0 * std::log10 (reading) - calibration : minusInfinity;
+        case FaceMode::ppmBbc: return reading > floor ? 20.0 * std::log10 (reading) - calibration : minusInfinity;
 
-        case FaceMode::ppmDin:
-            return reading > floor ? 20.0 * std::log10 (reading) - calibration - dinOffset : minusInfinity;
+        case FaceMode::ppmDin: return reading > floor ? 20.0 * std::log10 (reading) - calibration - dinOffset : minusInfinity;
 
         case FaceMode::lufs:
-        default:
-            return reading;
+        default: return reading;
     }
 }
 

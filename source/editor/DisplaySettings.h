@@ -13,9 +13,9 @@ struct DisplaySettings
 {
     MeterMode meter = MeterMode::vu;
     PpmType ppmType = PpmType::ebu;
-    int holdIndex = 1;          // of the current mode: 0 OFF, 1..3 seconds
-    int calibration = -18;      // dBFS of the current mode's reference mark
-    bool singleFace = false;    // one needle: LUFS, a mono track, or MONO needles
+    int holdIndex = 1; // of the current mode: 0 OFF, 1..3 seconds
+    int calibration = -18; // dBFS of the current mode's reference mark
+    bool singleFace = false; // one needle: LUFS, a mono track, or MONO needles
     int inputChannels = 2;
     bool showShortTerm = true, showMomentary = false, showIntegrated = false;
 

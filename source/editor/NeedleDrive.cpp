@@ -21,8 +21,7 @@ FaceLevels faceLevelsOf (const ChannelReadings& channel, const TakenPeaks& taken
 
     switch (s.meter)
     {
-        case MeterMode::vu:
-            return { faceLevel (face, channel.vu.load(), s.calibration), faceLevel (face, taken.vu, s.calibration) };
+        case MeterMode::vu: return { faceLevel (face, channel.vu.load(), s.calibration), faceLevel (face, taken.vu, s.calibration) };
 
         case MeterMode::ppm:
         {
@@ -31,8 +30,7 @@ FaceLevels faceLevelsOf (const ChannelReadings& channel, const TakenPeaks& taken
         }
 
         case MeterMode::lufs:
-        default:
-            return { shortTerm, -std::numeric_limits<double>::infinity() };
+        default: return { shortTerm, -std::numeric_limits<double>::infinity() };
     }
 }
 

@@ -33,10 +33,10 @@ FaceLevels faceLevelsOf (const ChannelReadings& channel, const TakenPeaks& taken
 /** What one display channel shows after a tick. */
 struct ChannelDisplay
 {
-    double needle = 0.0;       // scale fraction of the main needle
-    double ghost = 0.0;        // scale fraction of the ghost needle
-    double level = 0.0;        // the level now, in the face's unit
-    double heldLevel = 0.0;    // the level hold's value, in the face's unit
+    double needle = 0.0; // scale fraction of the main needle
+    double ghost = 0.0; // scale fraction of the ghost needle
+    double level = 0.0; // the level now, in the face's unit
+    double heldLevel = 0.0; // the level hold's value, in the face's unit
     double heldTruePeak = 0.0; // linear
 };
 

@@ -9,7 +9,7 @@ namespace velmora
 
 juce::String formatLevel (double x, bool showPlus)
 {
-    const double r = std::round (10.0 * x) / 10.0;   // std::round takes halves away from zero
+    const double r = std::round (10.0 * x) / 10.0; // std::round takes halves away from zero
     const auto digits = juce::String (std::abs (r), 1);
 
     if (r < 0.0)
@@ -24,25 +24,13 @@ namespace ReadoutTexts
     juce::String minusInfinity() { return minusSign() + juce::String::charToString (0x221e); }
     juce::String noValue() { return juce::String::charToString (0x2014); }
 
-    juce::String truePeak (double linear)
-    {
-        return linear < 1e-6 ? minusInfinity() : formatLevel (20.0 * std::log10 (linear), true);
-    }
+    juce::String truePeak (double linear) { return linear < 1e-6 ? minusInfinity() : formatLevel (20.0 * std::log10 (linear), true); }
 
-    bool isOver (double linear) noexcept
-    {
-        return linear > 1.0;
-    }
+    bool isOver (double linear) noexcept { return linear > 1.0; }
 
-    juce::String level (double faceValue)
-    {
-        return std::isfinite (faceValue) ? formatLevel (faceValue, true) : minusInfinity();
-    }
+    juce::String level (double faceValue) { return std::isfinite (faceValue) ? formatLevel (faceValue, true) : minusInfinity(); }
 
-    juce::String loudness (double lufs)
-    {
-        return lufs <= -99.0 ? noValue() : formatLevel (lufs, false);
-    }
+    juce::String loudness (double lufs) { return lufs <= -99.0 ? noValue() : formatLevel (lufs, false); }
 
     juce::String calibrationCaption (int calibration, bool vu)
     {
@@ -73,8 +61,8 @@ std::vector<DialReadout> levelReadouts (FaceMode face, double heldTruePeak, doub
     return {
         { "TRUE PEAK", ReadoutTexts::truePeak (heldTruePeak), "dBTP", liveColour (ReadoutTexts::isOver (heldTruePeak) ? Slot::alerta : Slot::texto) },
         { english ? "LEVEL" : "NIVEL", ReadoutTexts::level (level), unit, liveColour (Slot::aguja) },
-        { english ? "HELD" : "RETENIDO", holdOff ? ReadoutTexts::noValue() : ReadoutTexts::level (heldLevel),
-          holdOff ? juce::String() : unit, liveColour (Slot::destacado).withAlpha (static_cast<juce::uint8> (0xFF)) },
+        { english ? "HELD" : "RETENIDO", holdOff ? ReadoutTexts::noValue() : ReadoutTexts::level (heldLevel), holdOff ? juce::String() : unit,
+          liveColour (Slot::destacado).withAlpha (static_cast<juce::uint8> (0xFF)) },
     };
 }
 

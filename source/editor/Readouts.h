@@ -11,9 +11,9 @@ juce::String formatLevel (double x, bool showPlus);
 
 namespace ReadoutTexts
 {
-    juce::String minusSign();        // U+2212
-    juce::String minusInfinity();    // U+2212 U+221E: too small to read
-    juce::String noValue();          // U+2014: nothing to show yet
+    juce::String minusSign(); // U+2212
+    juce::String minusInfinity(); // U+2212 U+221E: too small to read
+    juce::String noValue(); // U+2014: nothing to show yet
 
     /** dBTP of a held true peak (linear); minus infinity below 1e-6. */
     juce::String truePeak (double linear);

@@ -25,14 +25,8 @@ void StripLayout::slider (juce::Component& component, int width)
     component.setVisible (true);
 }
 
-juce::Rectangle<int> StripLayout::label (int width)
-{
-    return take (width);
-}
+juce::Rectangle<int> StripLayout::label (int width) { return take (width); }
 
-void StripLayout::gap (int width)
-{
-    take (width);
-}
+void StripLayout::gap (int width) { take (width); }
 
 } // namespace velmora

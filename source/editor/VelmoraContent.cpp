@@ -15,16 +15,12 @@ namespace velmora
 
 namespace
 {
-    constexpr float dialStart = -2.3561945f, dialEnd = 2.3561945f;   // -3/4 pi to +3/4 pi
+    constexpr float dialStart = -2.3561945f, dialEnd = 2.3561945f; // -3/4 pi to +3/4 pi
 
-    double secondsNow()
-    {
-        return juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    }
+    double secondsNow() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
 }
 
-VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
-    : clock (secondsNow), processor (p)
+VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p) : clock (secondsNow), processor (p)
 {
     settingsKey.fill (-1);
     settings = readDisplaySettings (processor.parameters, processor.inputChannels.load());
@@ -69,7 +65,8 @@ void VelmoraContent::createDials()
         dial->setRotaryParameters (dialStart, dialEnd, true);
     }
 
-    calibrationAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParameterIds::vuCalibration, calibration);
+    calibrationAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParameterIds::vuCalibration, calibration);
     alignmentAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParameterIds::ppmAlignment, alignment);
     calibration.setDoubleClickReturnValue (true, -18.0);
     alignment.setDoubleClickReturnValue (true, -18.0);
@@ -83,12 +80,14 @@ void VelmoraContent::createLoudnessButtons()
         addAndMakeVisible (*toggle);
     }
 
-    shortTermAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIds::lufsShortTerm, shortTermButton);
-    momentaryAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIds::lufsMomentary, momentaryButton);
-    integratedAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIds::lufsIntegrated, integratedButton);
+    shortTermAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIds::lufsShortTerm, shortTermButton);
+    momentaryAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIds::lufsMomentary, momentaryButton);
+    integratedAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIds::lufsIntegrated, integratedButton);
 
-    resetButton.onClick = [this]
-    {
+    resetButton.onClick = [this] {
         processor.requestLoudnessReset();
         drive.clearTruePeaks();
         repaint();
@@ -98,8 +97,7 @@ void VelmoraContent::createLoudnessButtons()
 
 void VelmoraContent::createTitleBarButtons()
 {
-    languageButton.onClick = [this]
-    {
+    languageButton.onClick = [this] {
         setEnglish (! isEnglish());
         applyLanguageTexts();
     };
@@ -108,8 +106,7 @@ void VelmoraContent::createTitleBarButtons()
     tipsButton.setButtonText ("?");
     tipsButton.setComponentID (LangTooltipWindow::tipsButtonId);
     tipsButton.setToggleState (tipsOn(), juce::dontSendNotification);
-    tipsButton.onClick = [this]
-    {
+    tipsButton.onClick = [this] {
         setTipsOn (! tipsOn());
         tipsButton.setToggleState (tipsOn(), juce::dontSendNotification);
     };
@@ -236,20 +233,41 @@ std::vector<VelmoraContent::StripItem> VelmoraContent::stripOf (MeterMode mode)
     switch (mode)
     {
         case MeterMode::vu:
-            return { { I::label, 32, "CAL" }, { I::slider, 40, nullptr, &calibration }, { I::gap, 8 }, { I::caption, 92 }, { I::gap, 10 },
-                     { I::label, 38, "HOLD" }, { I::buttons, 38, nullptr, nullptr, &holdButtons }, { I::gap, 12 },
+            return { { I::label, 32, "CAL" },
+                     { I::slider, 40, nullptr, &calibration },
+                     { I::gap, 8 },
+                     { I::caption, 92 },
+                     { I::gap, 10 },
+                     { I::label, 38, "HOLD" },
+                     { I::buttons, 38, nullptr, nullptr, &holdButtons },
+                     { I::gap, 12 },
                      { I::buttons, 60, nullptr, nullptr, &vuNeedleButtons } };
 
         case MeterMode::ppm:
-            return { { I::buttons, 38, nullptr, nullptr, &ppmTypeButtons }, { I::gap, 10 }, { I::label, 40, "ALIGN" },
-                     { I::slider, 36, nullptr, &alignment }, { I::gap, 6 }, { I::caption, 56 }, { I::gap, 8 }, { I::label, 36, "HOLD" },
-                     { I::buttons, 34, nullptr, nullptr, &ppmHoldButtons }, { I::gap, 8 }, { I::buttons, 58, nullptr, nullptr, &ppmNeedleButtons } };
+            return { { I::buttons, 38, nullptr, nullptr, &ppmTypeButtons },
+                     { I::gap, 10 },
+                     { I::label, 40, "ALIGN" },
+                     { I::slider, 36, nullptr, &alignment },
+                     { I::gap, 6 },
+                     { I::caption, 56 },
+                     { I::gap, 8 },
+                     { I::label, 36, "HOLD" },
+                     { I::buttons, 34, nullptr, nullptr, &ppmHoldButtons },
+                     { I::gap, 8 },
+                     { I::buttons, 58, nullptr, nullptr, &ppmNeedleButtons } };
 
         case MeterMode::lufs:
         default:
-            return { { I::button, 96, nullptr, &shortTermButton }, { I::gap, 4 }, { I::button, 96, nullptr, &momentaryButton }, { I::gap, 4 },
-                     { I::button, 96, nullptr, &integratedButton }, { I::gap, 10 }, { I::button, 62, nullptr, &resetButton }, { I::gap, 12 },
-                     { I::label, 54, "HOLD TP" }, { I::buttons, 34, nullptr, nullptr, &lufsHoldButtons } };
+            return { { I::button, 96, nullptr, &shortTermButton },
+                     { I::gap, 4 },
+                     { I::button, 96, nullptr, &momentaryButton },
+                     { I::gap, 4 },
+                     { I::button, 96, nullptr, &integratedButton },
+                     { I::gap, 10 },
+                     { I::button, 62, nullptr, &resetButton },
+                     { I::gap, 12 },
+                     { I::label, 54, "HOLD TP" },
+                     { I::buttons, 34, nullptr, nullptr, &lufsHoldButtons } };
     }
 }
 
@@ -271,11 +289,11 @@ void VelmoraContent::layOutStrip()
     {
         switch (item.kind)
         {
-            case StripItem::label:   labels.emplace_back (strip.label (item.width), item.text); break;
+            case StripItem::label: labels.emplace_back (strip.label (item.width), item.text); break;
             case StripItem::caption: captionBounds = strip.label (item.width); break;
-            case StripItem::slider:  strip.slider (*item.component, item.width); break;
-            case StripItem::button:  strip.button (*item.component, item.width); break;
-            case StripItem::gap:     strip.gap (item.width); break;
+            case StripItem::slider: strip.slider (*item.component, item.width); break;
+            case StripItem::button: strip.button (*item.component, item.width); break;
+            case StripItem::gap: strip.gap (item.width); break;
             case StripItem::buttons:
                 for (auto& b : *item.group)
                     strip.button (*b, item.width);
@@ -344,16 +362,15 @@ void VelmoraContent::feedFaces()
     const auto& s = settings;
     const auto mode = s.face();
 
-    const auto feed = [&] (Dial& face, int k)
-    {
+    const auto feed = [&] (Dial& face, int k) {
         const auto& d = drive.channel (k);
         face.setMode (mode);
 
         if (s.meter == MeterMode::lufs)
         {
-            face.setLoudnessNeedles (d.needle, s.showShortTerm && drive.shortTerm > -99.0,
-                                     scalePosition (FaceMode::lufs, drive.momentary), s.showMomentary && drive.momentary > -99.0,
-                                     scalePosition (FaceMode::lufs, drive.integrated), s.showIntegrated && drive.integrated > -99.0);
+            face.setLoudnessNeedles (d.needle, s.showShortTerm && drive.shortTerm > -99.0, scalePosition (FaceMode::lufs, drive.momentary),
+                                     s.showMomentary && drive.momentary > -99.0, scalePosition (FaceMode::lufs, drive.integrated),
+                                     s.showIntegrated && drive.integrated > -99.0);
             face.setReadouts (loudnessReadouts (drive.shortTerm, drive.integrated, drive.momentary, d.heldTruePeak));
             return;
         }
@@ -399,8 +416,8 @@ void VelmoraContent::paint (juce::Graphics& g)
     {
         g.setColour (liveColour (Slot::texto));
         g.setFont (plainFont (12.5f));
-        g.drawText (ReadoutTexts::calibrationCaption (settings.calibration, settings.meter == MeterMode::vu), captionBounds,
-                    juce::Justification::centredLeft, true);
+        g.drawText (ReadoutTexts::calibrationCaption (settings.calibration, settings.meter == MeterMode::vu), captionBounds, juce::Justification::centredLeft,
+                    true);
     }
 
     paintTruePeakBoxes (g);

@@ -19,8 +19,7 @@ class VelmoraAudioProcessor;
 
 /** The whole interface on a 640 x 360 logical canvas: title bar, one or two meter faces and the
     controls of the current mode. A 16 ms timer reads the processor's snapshot and drives the faces. */
-class VelmoraContent : public juce::Component,
-                       private juce::Timer
+class VelmoraContent : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int logicalWidth = 640;
@@ -37,7 +36,7 @@ public:
         ppmHold,
         ppmNeedles,
         lufsHold,
-        other   // the loudness needle toggles, RESET, the language and tips buttons
+        other // the loudness needle toggles, RESET, the language and tips buttons
     };
 
     explicit VelmoraContent (VelmoraAudioProcessor&);
@@ -84,17 +83,25 @@ private:
         Buttons* buttons;
         const char* parameterId;
         juce::String (*tooltip)();
-        bool needles;   // stereo/mono: forced to MONO and disabled on a mono track
+        bool needles; // stereo/mono: forced to MONO and disabled on a mono track
     };
 
     /** One item of the bottom strip, placed left to right in a slot of its width. */
     struct StripItem
     {
-        enum Kind { label, slider, caption, buttons, button, gap } kind;
+        enum Kind
+        {
+            label,
+            slider,
+            caption,
+            buttons,
+            button,
+            gap
+        } kind;
         int width;
-        const char* text = nullptr;            // label
-        juce::Component* component = nullptr;  // slider, button
-        Buttons* group = nullptr;              // buttons
+        const char* text = nullptr; // label
+        juce::Component* component = nullptr; // slider, button
+        Buttons* group = nullptr; // buttons
     };
 
     VelmoraAudioProcessor& processor;

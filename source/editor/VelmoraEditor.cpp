@@ -9,10 +9,9 @@
 namespace velmora
 {
 
-VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), content (p)
+VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p) : juce::AudioProcessorEditor (p), processor (p), content (p)
 {
-    setTitle ("Velmora");   // what screen readers and the framework call the window
+    setTitle ("Velmora"); // what screen readers and the framework call the window
     addAndMakeVisible (content);
 
     // Read before any resize below: every resize stores the editor's size in the processor.
@@ -40,15 +39,12 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p)
 
 VelmoraEditor::~VelmoraEditor() = default;
 
-void VelmoraEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (liveColour (Slot::fondo));
-}
+void VelmoraEditor::paint (juce::Graphics& g) { g.fillAll (liveColour (Slot::fondo)); }
 
 void VelmoraEditor::resized()
 {
     if (getWidth() <= 0)
-        return;   // a zero scale cannot be inverted to map the mouse
+        return; // a zero scale cannot be inverted to map the mouse
 
     const float scale = static_cast<float> (getWidth()) / static_cast<float> (VelmoraContent::logicalWidth);
     content.setTransform (juce::AffineTransform::scale (scale, scale));
@@ -63,9 +59,6 @@ void VelmoraEditor::resized()
     }
 }
 
-juce::AudioProcessorEditor* createVelmoraEditor (VelmoraAudioProcessor& processor)
-{
-    return new VelmoraEditor (processor);
-}
+juce::AudioProcessorEditor* createVelmoraEditor (VelmoraAudioProcessor& processor) { return new VelmoraEditor (processor); }
 
 } // namespace velmora

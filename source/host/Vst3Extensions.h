@@ -12,13 +12,10 @@ namespace velmora
 class Vst3Extensions : public juce::VST3ClientExtensions
 {
 public:
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     // The list's element type differs between framework versions; the list is empty in all of them.
-    auto getCompatibleClasses() const -> decltype (std::declval<const juce::VST3ClientExtensions&>().getCompatibleClasses()) override
-    {
-        return {};
-    }
-   #endif
+    auto getCompatibleClasses() const -> decltype (std::declval<const juce::VST3ClientExtensions&>().getCompatibleClasses()) override { return {}; }
+#endif
 };
 
 } // namespace velmora

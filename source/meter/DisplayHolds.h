@@ -28,7 +28,7 @@ struct PeakHold
 struct GhostNeedle
 {
     double level = 0.0;
-    double expiry = -1.0;   // seconds
+    double expiry = -1.0; // seconds
     NeedleState fall;
 
     /** One display frame: `top` is the highest point since the last frame, `needle` where the

@@ -12,17 +12,14 @@ namespace
     constexpr double halfPi = 1.5707963267948966;
 }
 
-double LoudnessMeter::loudnessOf (double meanSquare) noexcept
-{
-    return meanSquare > 1e-12 ? 10.0 * std::log10 (meanSquare) - 0.691 : noValue;
-}
+double LoudnessMeter::loudnessOf (double meanSquare) noexcept { return meanSquare > 1e-12 ? 10.0 * std::log10 (meanSquare) - 0.691 : noValue; }
 
 LoudnessMeter::Biquad LoudnessMeter::designPreFilter (double sampleRate) noexcept
 {
     // High shelf of the K-weighting: +4 dB above about 1.7 kHz (the head's acoustic effect). Below
     // about 3.4 kHz the shelf would begin above the highest frequency the rate carries: nothing is
     // lifted, and the stage passes the signal as it is (the design would be unstable there).
-    const double warped = 5284.078578647628 / sampleRate;   // pi * 1681.97 Hz / fs
+    const double warped = 5284.078578647628 / sampleRate; // pi * 1681.97 Hz / fs
 
     if (! (warped < halfPi))
         return { 1.0, 0.0, 0.0, 0.0, 0.0 };
@@ -33,18 +30,14 @@ LoudnessMeter::Biquad LoudnessMeter::designPreFilter (double sampleRate) noexcep
     const double Q = 0.7071752369554196;
     const double a0 = 1.0 + K / Q + K * K;
 
-    return { (Vh + Vb * K / Q + K * K) / a0,
-             2.0 * (K * K - Vh) / a0,
-             (Vh - Vb * K / Q + K * K) / a0,
-             2.0 * (K * K - 1.0) / a0,
-             (1.0 - K / Q + K * K) / a0 };
+    return { (Vh + Vb * K / Q + K * K) / a0, 2.0 * (K * K - Vh) / a0, (Vh - Vb * K / Q + K * K) / a0, 2.0 * (K * K - 1.0) / a0, (1.0 - K / Q + K * K) / a0 };
 }
 
 LoudnessMeter::Biquad LoudnessMeter::designHighPass (double sampleRate) noexcept
 {
     // The revised low-frequency B-weighting curve: a high pass at about 38 Hz. Below about 76 Hz
     // the whole band the rate carries lies under the corner: nothing passes.
-    const double warped = 119.8061151453059 / sampleRate;   // pi * 38.14 Hz / fs
+    const double warped = 119.8061151453059 / sampleRate; // pi * 38.14 Hz / fs
 
     if (! (warped < halfPi))
         return {};

@@ -43,16 +43,13 @@ public:
     void reset() noexcept;
 
     /** Feeds one sample of each channel (right = 0 for a single channel). */
-    void process (double left, double right) noexcept
-    {
-        processBlock (&left, &right, 1);
-    }
+    void process (double left, double right) noexcept { processBlock (&left, &right, 1); }
 
     /** Feeds a run of samples; `right` is nullptr for a single channel. */
     void processBlock (const double* left, const double* right, int count) noexcept;
 
-    double getMomentary() const noexcept  { return momentary; }
-    double getShortTerm() const noexcept  { return shortTerm; }
+    double getMomentary() const noexcept { return momentary; }
+    double getShortTerm() const noexcept { return shortTerm; }
     double getIntegrated() const noexcept { return integrated; }
 
     int getBlockLength() const noexcept { return blockLength; }
@@ -73,7 +70,7 @@ private:
     Biquad preFilter;
     Biquad highPass;
     double binPower[histogramBins] {};
-    double filterStates[8] {};   // left: shelf s1, s2, high pass s1, s2; then right
+    double filterStates[8] {}; // left: shelf s1, s2, high pass s1, s2; then right
     double blockPowers[blockRingSize] {};
     int64_t histogram[histogramBins] {};
     int32_t blockLength = 4800;

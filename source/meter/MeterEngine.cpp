@@ -13,10 +13,7 @@ namespace
     // once per run rather than once per sample.
     constexpr int chunkLength = 64;
 
-    inline double finiteOrZero (float sample) noexcept
-    {
-        return std::isfinite (sample) ? static_cast<double> (sample) : 0.0;
-    }
+    inline double finiteOrZero (float sample) noexcept { return std::isfinite (sample) ? static_cast<double> (sample) : 0.0; }
 
     inline void raise (double& maximum, double value) noexcept
     {
@@ -83,8 +80,7 @@ namespace
         double vuMax, ppmOneMax, ppmTwoMax;
 
         ChannelRun (const NeedleState& n, const PpmFollower (&followers)[ppmBallisticsCount], const ChannelResults& r) noexcept
-            : needle (n), one (followers[ppmTypeOne]), two (followers[ppmTypeTwo]),
-              vu (r.vu), ppmOne (r.ppm[ppmTypeOne]), ppmTwo (r.ppm[ppmTypeTwo]),
+            : needle (n), one (followers[ppmTypeOne]), two (followers[ppmTypeTwo]), vu (r.vu), ppmOne (r.ppm[ppmTypeOne]), ppmTwo (r.ppm[ppmTypeTwo]),
               vuMax (r.vuMax), ppmOneMax (r.ppmMax[ppmTypeOne]), ppmTwoMax (r.ppmMax[ppmTypeTwo])
         {
         }

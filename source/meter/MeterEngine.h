@@ -45,14 +45,14 @@ public:
     void publish (MeterSnapshot& snapshot) noexcept;
 
     const ChannelResults& getResults (int channel) const noexcept { return results[channel]; }
-    double getMomentary() const noexcept  { return loudnessCopy[0]; }
-    double getShortTerm() const noexcept  { return loudnessCopy[1]; }
+    double getMomentary() const noexcept { return loudnessCopy[0]; }
+    double getShortTerm() const noexcept { return loudnessCopy[1]; }
     double getIntegrated() const noexcept { return loudnessCopy[2]; }
     double getSampleRate() const noexcept { return 1.0 / dt; }
 
 private:
     double dt = 1.0 / 48000.0;
-    int needleSteps = 1;   // more only at rates too low for one needle step per sample (below 15 Hz)
+    int needleSteps = 1; // more only at rates too low for one needle step per sample (below 15 Hz)
     NeedleState needles[channelCount];
     PpmFollower followers[channelCount][ppmBallisticsCount];
     TruePeakDetector truePeakDetectors[2];

@@ -29,7 +29,7 @@ enum PpmBallistics
 /** Published readings of one display channel, all linear amplitudes. */
 struct ChannelReadings
 {
-    std::atomic<float> vu { 0.0f };                                    // needle position; 2A/pi for a sine of peak A
+    std::atomic<float> vu { 0.0f }; // needle position; 2A/pi for a sine of peak A
     std::atomic<float> vuPeak[readerSlotCount] { { 0.0f }, { 0.0f } };
     std::atomic<float> truePeak[readerSlotCount] { { 0.0f }, { 0.0f } };
     std::atomic<float> ppm[ppmBallisticsCount] { { 0.0f }, { 0.0f } }; // A for a sine of peak A
@@ -42,7 +42,7 @@ struct MeterSnapshot
     static constexpr int channelCount = 3;
 
     ChannelReadings channels[channelCount];
-    std::atomic<float> momentary { -100.0f };   // LUFS; -100 = no value yet
+    std::atomic<float> momentary { -100.0f }; // LUFS; -100 = no value yet
     std::atomic<float> shortTerm { -100.0f };
     std::atomic<float> integrated { -100.0f };
 

@@ -17,8 +17,8 @@ struct NeedleState
     counts as 0. Stable only for dt below about 0.0704 s; callers with longer steps split them. */
 inline double stepNeedle (NeedleState& needle, double target, double dt) noexcept
 {
-    constexpr double omegaSquared = 182.574144;   // 13.512^2
-    constexpr double twoZetaOmega = 21.9624048;   // 2 * 0.8127 * 13.512
+    constexpr double omegaSquared = 182.574144; // 13.512^2
+    constexpr double twoZetaOmega = 21.9624048; // 2 * 0.8127 * 13.512
     constexpr double restFloor = 1e-15;
 
     const double u = std::isfinite (target) ? target : 0.0;

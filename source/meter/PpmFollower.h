@@ -8,9 +8,9 @@ namespace velmora
 struct PpmFollower
 {
     double state = 0.0;
-    double attack = 0.0;    // fraction of the distance to a higher input covered per sample
-    double release = 1.0;   // factor per sample while falling
-    double scale = 1.0;     // output gain that makes a steady sine read its peak
+    double attack = 0.0; // fraction of the distance to a higher input covered per sample
+    double release = 1.0; // factor per sample while falling
+    double scale = 1.0; // output gain that makes a steady sine read its peak
 
     /** Ballistics of one follower type. */
     struct Ballistics

@@ -34,7 +34,7 @@ public:
 private:
     LoudnessMeter::Biquad preFilter, highPass;
     double states[8] {};
-    std::vector<double> energies;   // last 3 s of weighted energy per sample (both channels)
+    std::vector<double> energies; // last 3 s of weighted energy per sample (both channels)
     std::size_t position = 0;
     std::size_t momentaryLength = 0, shortTermLength = 0;
     std::size_t elapsed = 0;

@@ -84,10 +84,7 @@ void TruePeakDetector::reset() noexcept
     state.beforePrevious = 0.0f;
 }
 
-float TruePeakDetector::processSample (float sample) noexcept
-{
-    return truePeakKernel() (state, &sample, 1, nullptr);
-}
+float TruePeakDetector::processSample (float sample) noexcept { return truePeakKernel() (state, &sample, 1, nullptr); }
 
 float TruePeakDetector::processBlock (const float* samples, int count) noexcept
 {

@@ -4,14 +4,14 @@
 #include "TruePeakKernels.h"
 
 #if defined(__AVX2__) && defined(__FMA__)
- #define VELMORA_HAS_AVX2_KERNEL 1
- #include <immintrin.h>
+#define VELMORA_HAS_AVX2_KERNEL 1
+#include <immintrin.h>
 #else
- #define VELMORA_HAS_AVX2_KERNEL 0
+#define VELMORA_HAS_AVX2_KERNEL 0
 #endif
 
 #if VELMORA_HAS_AVX2_KERNEL
- #include "TruePeakKernelBody.h"
+#include "TruePeakKernelBody.h"
 
 namespace
 {
@@ -42,8 +42,8 @@ struct Avx2Ops
 
         for (int k = 0; k < n; k += 32)
         {
-            a0 = _mm256_fmadd_ps (_mm256_load_ps (c + k),      _mm256_loadu_ps (w + k),      a0);
-            a1 = _mm256_fmadd_ps (_mm256_load_ps (c + k + 8),  _mm256_loadu_ps (w + k + 8),  a1);
+            a0 = _mm256_fmadd_ps (_mm256_load_ps (c + k), _mm256_loadu_ps (w + k), a0);
+            a1 = _mm256_fmadd_ps (_mm256_load_ps (c + k + 8), _mm256_loadu_ps (w + k + 8), a1);
             a2 = _mm256_fmadd_ps (_mm256_load_ps (c + k + 16), _mm256_loadu_ps (w + k + 16), a2);
             a3 = _mm256_fmadd_ps (_mm256_load_ps (c + k + 24), _mm256_loadu_ps (w + k + 24), a3);
         }
@@ -82,7 +82,7 @@ struct Avx2Ops
                 b3 = _mm256_fmadd_ps (c3, _mm256_loadu_ps (h + k + 3 * quarter + 8), b3);
             }
 
-            _mm256_storeu_ps (y + i,     _mm256_add_ps (_mm256_add_ps (a0, a1), _mm256_add_ps (a2, a3)));
+            _mm256_storeu_ps (y + i, _mm256_add_ps (_mm256_add_ps (a0, a1), _mm256_add_ps (a2, a3)));
             _mm256_storeu_ps (y + i + 8, _mm256_add_ps (_mm256_add_ps (b0, b1), _mm256_add_ps (b2, b3)));
         }
 
@@ -156,8 +156,8 @@ struct Avx2Ops
             const __m256 d = _mm256_add_ps (_mm256_sub_ps (a, _mm256_mul_ps (two, b)), c);
             const __m256 slope = _mm256_sub_ps (c, a);
             const __m256 vertex = _mm256_andnot_ps (signBit, _mm256_sub_ps (b, _mm256_div_ps (_mm256_mul_ps (slope, slope), _mm256_mul_ps (eight, d))));
-            const __m256 peak = _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (mb, ma, _CMP_GE_OQ), _mm256_cmp_ps (mb, mc, _CMP_GE_OQ)),
-                                               _mm256_cmp_ps (d, zero, _CMP_NEQ_UQ));
+            const __m256 peak =
+                _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (mb, ma, _CMP_GE_OQ), _mm256_cmp_ps (mb, mc, _CMP_GE_OQ)), _mm256_cmp_ps (d, zero, _CMP_NEQ_UQ));
             const __m256 value = _mm256_max_ps (mc, _mm256_and_ps (peak, vertex));
             _mm256_storeu_ps (values + q, value);
             maximum = _mm256_max_ps (maximum, value);

@@ -21,16 +21,10 @@ using velmora::TruePeakState;
 
 constexpr int runLength = 64;
 
-constexpr std::size_t arraySize (int n) noexcept
-{
-    return static_cast<std::size_t> (n);
-}
+constexpr std::size_t arraySize (int n) noexcept { return static_cast<std::size_t> (n); }
 constexpr int secondTaps = TruePeakState::secondTaps;
 
-inline float magnitude (float x) noexcept
-{
-    return x < 0.0f ? -x : x;
-}
+inline float magnitude (float x) noexcept { return x < 0.0f ? -x : x; }
 
 /** The reading for oversampled value c, with b and a the two values before it: |c|, or the vertex
     of the parabola through (a, b, c) when b is a local maximum of the magnitude, if larger. */
@@ -112,7 +106,7 @@ float runOneRun (TruePeakState& s, const float* samples, int count, float* perSa
     constexpr int valuesPerSample = inputsPerSample * phases;
 
     alignas (32) float secondInputs[arraySize (secondTaps - 1 + 2 * runLength)];
-    alignas (32) float oversampled[arraySize (2 + valuesPerSample * runLength + 8)];   // a kernel may store a few lanes past the end
+    alignas (32) float oversampled[arraySize (2 + valuesPerSample * runLength + 8)]; // a kernel may store a few lanes past the end
     alignas (32) float values[arraySize (valuesPerSample * runLength)];
 
     // The second stage's last 15 inputs, oldest first, then this run's.
@@ -211,11 +205,9 @@ float runKernel (TruePeakState& s, const float* samples, int count, float* perSa
         return runAll<Ops, 0, 2> (s, samples, count, perSample);
 
     if (s.tapCount == 256)
-        return s.phaseCount == 4 ? runAll<Ops, 256, 4> (s, samples, count, perSample)
-                                 : runAll<Ops, 256, 2> (s, samples, count, perSample);
+        return s.phaseCount == 4 ? runAll<Ops, 256, 4> (s, samples, count, perSample) : runAll<Ops, 256, 2> (s, samples, count, perSample);
 
-    return s.phaseCount == 4 ? runAll<Ops, 64, 4> (s, samples, count, perSample)
-                             : runAll<Ops, 64, 2> (s, samples, count, perSample);
+    return s.phaseCount == 4 ? runAll<Ops, 64, 4> (s, samples, count, perSample) : runAll<Ops, 64, 2> (s, samples, count, perSample);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "TruePeakKernels.h"
 
 #if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
- #include <intrin.h>
+#include <intrin.h>
 #endif
 
 namespace velmora
@@ -54,10 +54,7 @@ namespace
     const TruePeakKernel selectedKernel = chooseKernel();
 }
 
-TruePeakKernel truePeakKernel() noexcept
-{
-    return selectedKernel != nullptr ? selectedKernel : chooseKernel();
-}
+TruePeakKernel truePeakKernel() noexcept { return selectedKernel != nullptr ? selectedKernel : chooseKernel(); }
 
 const char* truePeakKernelName() noexcept
 {

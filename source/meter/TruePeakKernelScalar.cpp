@@ -19,10 +19,7 @@ struct ScalarOps : StagesFromDotProducts<ScalarOps>
         return sum;
     }
 
-    static float examine (const float* over, int count, float* values) noexcept
-    {
-        return examineScalar (over, 0, count, values, 0.0f);
-    }
+    static float examine (const float* over, int count, float* values) noexcept { return examineScalar (over, 0, count, values, 0.0f); }
 };
 
 } // namespace
@@ -30,9 +27,6 @@ struct ScalarOps : StagesFromDotProducts<ScalarOps>
 namespace velmora
 {
 
-TruePeakKernel truePeakKernelScalar() noexcept
-{
-    return &runKernel<ScalarOps>;
-}
+TruePeakKernel truePeakKernelScalar() noexcept { return &runKernel<ScalarOps>; }
 
 } // namespace velmora

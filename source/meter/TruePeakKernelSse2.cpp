@@ -3,14 +3,14 @@
 #include "TruePeakKernels.h"
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #define VELMORA_HAS_SSE2_KERNEL 1
- #include <emmintrin.h>
+#define VELMORA_HAS_SSE2_KERNEL 1
+#include <emmintrin.h>
 #else
- #define VELMORA_HAS_SSE2_KERNEL 0
+#define VELMORA_HAS_SSE2_KERNEL 0
 #endif
 
 #if VELMORA_HAS_SSE2_KERNEL
- #include "TruePeakKernelBody.h"
+#include "TruePeakKernelBody.h"
 
 namespace
 {
@@ -34,9 +34,9 @@ struct Sse2Ops : StagesFromDotProducts<Sse2Ops>
 
         for (int k = 0; k < n; k += 16)
         {
-            a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_load_ps (c + k),      _mm_loadu_ps (w + k)));
-            a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_load_ps (c + k + 4),  _mm_loadu_ps (w + k + 4)));
-            a2 = _mm_add_ps (a2, _mm_mul_ps (_mm_load_ps (c + k + 8),  _mm_loadu_ps (w + k + 8)));
+            a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_load_ps (c + k), _mm_loadu_ps (w + k)));
+            a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_load_ps (c + k + 4), _mm_loadu_ps (w + k + 4)));
+            a2 = _mm_add_ps (a2, _mm_mul_ps (_mm_load_ps (c + k + 8), _mm_loadu_ps (w + k + 8)));
             a3 = _mm_add_ps (a3, _mm_mul_ps (_mm_load_ps (c + k + 12), _mm_loadu_ps (w + k + 12)));
         }
 

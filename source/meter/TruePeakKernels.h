@@ -13,7 +13,7 @@ using TruePeakKernel = float (*) (TruePeakState&, const float* samples, int coun
 TruePeakKernel truePeakKernel() noexcept;
 
 TruePeakKernel truePeakKernelScalar() noexcept;
-TruePeakKernel truePeakKernelSse2() noexcept;   // nullptr where the build has no SSE2 kernel
-TruePeakKernel truePeakKernelAvx2() noexcept;   // nullptr where the build has no AVX2 kernel
+TruePeakKernel truePeakKernelSse2() noexcept; // nullptr where the build has no SSE2 kernel
+TruePeakKernel truePeakKernelAvx2() noexcept; // nullptr where the build has no AVX2 kernel
 
 } // namespace velmora

@@ -23,14 +23,8 @@ void CachedSwitch::set (bool on)
     writePreference (key, on);
 }
 
-void CachedSwitch::useForThisProcess (bool on) noexcept
-{
-    cached.exchange (on ? 1 : 0);
-}
+void CachedSwitch::useForThisProcess (bool on) noexcept { cached.exchange (on ? 1 : 0); }
 
-void CachedSwitch::forget() noexcept
-{
-    cached.exchange (-1);
-}
+void CachedSwitch::forget() noexcept { cached.exchange (-1); }
 
 } // namespace velmora

@@ -13,10 +13,7 @@ class CachedSwitch
 {
 public:
     /** The preference key, and the value a user who never chose gets. */
-    constexpr CachedSwitch (const char* preferenceKey, bool (*defaultValue)()) noexcept
-        : key (preferenceKey), fallback (defaultValue)
-    {
-    }
+    constexpr CachedSwitch (const char* preferenceKey, bool (*defaultValue)()) noexcept : key (preferenceKey), fallback (defaultValue) {}
 
     /** The choice; the first call of the module reads it from the settings file. */
     bool isOn();
@@ -33,7 +30,7 @@ public:
 private:
     const char* key;
     bool (*fallback)();
-    std::atomic<int> cached { -1 };   // -1 not read yet, 0 off, 1 on
+    std::atomic<int> cached { -1 }; // -1 not read yet, 0 off, 1 on
 };
 
 } // namespace velmora

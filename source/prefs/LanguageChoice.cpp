@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #include <windows.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 namespace velmora
@@ -22,20 +22,20 @@ namespace
 
 bool systemLanguageIsSpanish()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     wchar_t name[255] {};
 
     if (GetLocaleInfoW (LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, name, 255) == 0)
         return false;
 
     return juce::String (name).startsWithIgnoreCase ("es");
-   #else
+#else
     for (const char* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
         if (const char* value = std::getenv (variable); value != nullptr && *value != 0)
             return juce::String (value).startsWithIgnoreCase ("es");
 
     return false;
-   #endif
+#endif
 }
 
 bool isEnglish() { return english.isOn(); }

@@ -13,27 +13,22 @@ juce::PropertiesFile::Options Preferences::options()
     o.commonToAllUsers = false;
     o.ignoreCaseOfKeyNames = false;
     o.storageFormat = juce::PropertiesFile::storeAsXML;
-    o.millisecondsBeforeSaving = -1;   // saves only when asked, or when closed with changes
+    o.millisecondsBeforeSaving = -1; // saves only when asked, or when closed with changes
     o.processLock = nullptr;
     return o;
 }
 
 juce::File Preferences::file()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // The framework would use ~/Torresonante; settings belong in the user's settings folder.
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-               .getChildFile ("Torresonante")
-               .getChildFile ("Velmora.settings");
-   #else
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Torresonante").getChildFile ("Velmora.settings");
+#else
     return options().getDefaultFile();
-   #endif
+#endif
 }
 
-std::unique_ptr<juce::PropertiesFile> openPreferences()
-{
-    return std::make_unique<juce::PropertiesFile> (Preferences::file(), Preferences::options());
-}
+std::unique_ptr<juce::PropertiesFile> openPreferences() { return std::make_unique<juce::PropertiesFile> (Preferences::file(), Preferences::options()); }
 
 bool writePreference (const juce::String& key, const juce::var& value)
 {

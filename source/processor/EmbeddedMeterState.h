@@ -19,7 +19,7 @@ struct EmbeddedMeterState
         input channels); all bits set until the first. A change empties the holds. */
     std::array<int, 6> settingsKey { -1, -1, -1, -1, -1, -1 };
 
-    double lastPaintTime = -1.0;   // seconds
+    double lastPaintTime = -1.0; // seconds
 };
 
 } // namespace velmora

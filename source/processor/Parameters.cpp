@@ -3,25 +3,13 @@
 namespace velmora
 {
 
-juce::StringArray holdChoices()
-{
-    return { "OFF", "1 s", "2 s", "3 s" };
-}
+juce::StringArray holdChoices() { return { "OFF", "1 s", "2 s", "3 s" }; }
 
-juce::StringArray needleChoices()
-{
-    return { "STEREO", "MONO" };
-}
+juce::StringArray needleChoices() { return { "STEREO", "MONO" }; }
 
-juce::StringArray meterChoices()
-{
-    return { "VU", "PPM", "LUFS" };
-}
+juce::StringArray meterChoices() { return { "VU", "PPM", "LUFS" }; }
 
-juce::StringArray ppmTypeChoices()
-{
-    return { "EBU", "BBC", "DIN" };
-}
+juce::StringArray ppmTypeChoices() { return { "EBU", "BBC", "DIN" }; }
 
 const ModeParameters& parametersOf (MeterMode mode) noexcept
 {
@@ -34,15 +22,9 @@ const ModeParameters& parametersOf (MeterMode mode) noexcept
     return table[static_cast<int> (mode)];
 }
 
-MeterMode meterModeOf (int index) noexcept
-{
-    return static_cast<MeterMode> (juce::jlimit (0, 2, index));
-}
+MeterMode meterModeOf (int index) noexcept { return static_cast<MeterMode> (juce::jlimit (0, 2, index)); }
 
-PpmType ppmTypeOf (int index) noexcept
-{
-    return static_cast<PpmType> (juce::jlimit (0, 2, index));
-}
+PpmType ppmTypeOf (int index) noexcept { return static_cast<PpmType> (juce::jlimit (0, 2, index)); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
@@ -52,13 +34,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::meter), "Meter",
-                                                              meterChoices(), 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::meter), "Meter", meterChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::vuCalibration), "VU Calibration", -24, -6, -18, dbfs));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuHold), "VU Hold", holdChoices(), 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuMode), "VU Mode", needleChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmType), "PPM Type",
-                                                              ppmTypeChoices(), 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmType), "PPM Type", ppmTypeChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", -24, -6, -18, dbfs));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmHold), "PPM Hold", holdChoices(), 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmMode), "PPM Mode", needleChoices(), 0));

@@ -45,9 +45,9 @@ inline constexpr int parameterVersionHint = 1;
 /** The parameters each meter mode reads besides "meter" itself. */
 struct ModeParameters
 {
-    const char* hold;          // the hold choice of the mode
-    const char* calibration;   // the level that reads the mode's reference mark
-    const char* needles;       // stereo or mono needles; none for LUFS, which has one face
+    const char* hold; // the hold choice of the mode
+    const char* calibration; // the level that reads the mode's reference mark
+    const char* needles; // stereo or mono needles; none for LUFS, which has one face
 };
 
 /** The table of what differs per mode, indexed by MeterMode. LUFS has no calibration of its own:

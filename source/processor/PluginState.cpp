@@ -21,10 +21,7 @@ namespace
     constexpr int baseWidth = 640;
     constexpr int baseHeight = 360;
 
-    bool isPlausibleSide (int side) noexcept
-    {
-        return side >= 1 && side <= PluginState::largestEditorSide;
-    }
+    bool isPlausibleSide (int side) noexcept { return side >= 1 && side <= PluginState::largestEditorSide; }
 
     /** A side in pixels written as a whole decimal number. An exponent, a fraction, a sign or a
         number too long for a window ("1e4", "600.5", "-5", "4294967896") is no size at all. */
@@ -56,8 +53,7 @@ namespace
             {
                 // Nearest integer, ties to even. Anything past the largest size is out of range either
                 // way; limiting it first keeps the conversion to int defined.
-                const auto side = [scale] (int base)
-                {
+                const auto side = [scale] (int base) {
                     return static_cast<int> (std::nearbyint (std::min (scale * base, PluginState::largestEditorSide + 1.0)));
                 };
 

@@ -6,19 +6,15 @@ namespace velmora
 {
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : juce::AudioProcessor (
+        BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "STATE", createParameterLayout())
 {
 }
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor() = default;
 
-const juce::String VelmoraAudioProcessor::getName() const
-{
-    return "Velmora";
-}
+const juce::String VelmoraAudioProcessor::getName() const { return "Velmora"; }
 
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -28,9 +24,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
     resetRequested.exchange (false);
 }
 
-void VelmoraAudioProcessor::releaseResources()
-{
-}
+void VelmoraAudioProcessor::releaseResources() {}
 
 void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -59,10 +53,7 @@ double VelmoraAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool VelmoraAudioProcessor::acceptsMidi() const { return false; }
 bool VelmoraAudioProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
-{
-    return createVelmoraEditor (*this);
-}
+juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor() { return createVelmoraEditor (*this); }
 
 bool VelmoraAudioProcessor::hasEditor() const { return true; }
 
@@ -72,27 +63,17 @@ void VelmoraAudioProcessor::setCurrentProgram (int) {}
 const juce::String VelmoraAudioProcessor::getProgramName (int) { return {}; }
 void VelmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
-{
-    PluginState::save (*this, destination);
-}
+void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination) { PluginState::save (*this, destination); }
 
-void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    PluginState::load (*this, data, sizeInBytes);
-}
+void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes) { PluginState::load (*this, data, sizeInBytes); }
 
 bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto& output = layouts.getMainOutputChannelSet();
 
-    return layouts.getMainInputChannelSet() == output
-        && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+    return layouts.getMainInputChannelSet() == output && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
 }
 
 } // namespace velmora
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new velmora::VelmoraAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new velmora::VelmoraAudioProcessor(); }

@@ -45,9 +45,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     juce::VST3ClientExtensions* getVST3ClientExtensions() override { return &vst3Extensions; }
-   #endif
+#endif
 
     /** Asks the audio thread to start the loudness measurement again. */
     void requestLoudnessReset() noexcept { resetRequested.exchange (true); }

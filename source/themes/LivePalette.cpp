@@ -22,9 +22,12 @@ namespace
         return palette;
     }
 
-    //                          fondo       panel       placa       esfera      acento      aguja       alerta      destacado   franja      texto       rotulos     secundario
-    constexpr juce::uint32 blackGlass[slotCount] = { 0xFF080B10, 0xFF14181E, 0xFF1D232B, 0xFF0D1824, 0xFF7CC8FF, 0xFFF2F4F6, 0xFFFF5A5A, 0xCCFFB547, 0xFF16191D, 0xFFE8ECF0, 0xFF7F8790, 0xFFC9A3FF };
-    constexpr juce::uint32 brushedAluminium[slotCount] = { 0xFFC9C7C1, 0xFFB9B6AE, 0xFFA9A69E, 0xFFF6F5F1, 0xFF202124, 0xFF202124, 0xFFD23A2F, 0xCC2F6FD6, 0xFFB3B0A8, 0xFF202124, 0xFF55534E, 0xFF7B3FBF };
+    //                          fondo       panel       placa       esfera      acento      aguja       alerta      destacado   franja      texto       rotulos
+    //                          secundario
+    constexpr juce::uint32 blackGlass[slotCount] = { 0xFF080B10, 0xFF14181E, 0xFF1D232B, 0xFF0D1824, 0xFF7CC8FF, 0xFFF2F4F6,
+                                                     0xFFFF5A5A, 0xCCFFB547, 0xFF16191D, 0xFFE8ECF0, 0xFF7F8790, 0xFFC9A3FF };
+    constexpr juce::uint32 brushedAluminium[slotCount] = { 0xFFC9C7C1, 0xFFB9B6AE, 0xFFA9A69E, 0xFFF6F5F1, 0xFF202124, 0xFF202124,
+                                                           0xFFD23A2F, 0xCC2F6FD6, 0xFFB3B0A8, 0xFF202124, 0xFF55534E, 0xFF7B3FBF };
 
     /** Everything the theme subsystem keeps for the module. */
     struct ThemeState
@@ -66,10 +69,7 @@ juce::String baseThemeName (BaseTheme theme, bool english)
     return english ? "Black glass" : "Cristal negro";
 }
 
-float brightnessOf (juce::Colour colour) noexcept
-{
-    return colour.getPerceivedBrightness();
-}
+float brightnessOf (juce::Colour colour) noexcept { return colour.getPerceivedBrightness(); }
 
 juce::String colourText (juce::Colour colour)
 {
@@ -111,20 +111,11 @@ LivePalette livePalette()
     return state().live;
 }
 
-void applyThemePalette (const ThemePalette& theme)
-{
-    state().live = deriveLivePalette (theme);
-}
+void applyThemePalette (const ThemePalette& theme) { state().live = deriveLivePalette (theme); }
 
-void applyBaseTheme (BaseTheme theme)
-{
-    state().live = baseThemeColours (theme);
-}
+void applyBaseTheme (BaseTheme theme) { state().live = baseThemeColours (theme); }
 
-bool isLightTheme()
-{
-    return brightnessOf (liveColour (Slot::fondo)) > 0.5f;
-}
+bool isLightTheme() { return brightnessOf (liveColour (Slot::fondo)) > 0.5f; }
 
 ThemePalette currentAsThemePalette()
 {
@@ -170,10 +161,7 @@ void applyPaletteToLookAndFeel (juce::LookAndFeel& lookAndFeel)
     lookAndFeel.setColour (juce::AlertWindow::outlineColourId, placa);
 }
 
-juce::String emblemSvg()
-{
-    return juce::String::fromUTF8 (BinaryData::emblem_svg, BinaryData::emblem_svgSize);
-}
+juce::String emblemSvg() { return juce::String::fromUTF8 (BinaryData::emblem_svg, BinaryData::emblem_svgSize); }
 
 std::unique_ptr<juce::Drawable> themedEmblem()
 {
@@ -188,15 +176,9 @@ std::unique_ptr<juce::Drawable> themedEmblem()
     return nullptr;
 }
 
-int baseThemeFlag() noexcept
-{
-    return state().baseFlag.load();
-}
+int baseThemeFlag() noexcept { return state().baseFlag.load(); }
 
-void setBaseThemeFlag (int flag) noexcept
-{
-    state().baseFlag.exchange (flag);
-}
+void setBaseThemeFlag (int flag) noexcept { state().baseFlag.exchange (flag); }
 
 juce::String themeSelection()
 {
@@ -210,15 +192,9 @@ void setThemeSelection (const juce::String& selection)
     state().selection = selection;
 }
 
-int themeChangeCount() noexcept
-{
-    return state().changes.load();
-}
+int themeChangeCount() noexcept { return state().changes.load(); }
 
-void noteThemeChanged() noexcept
-{
-    state().changes.fetch_add (1);
-}
+void noteThemeChanged() noexcept { state().changes.fetch_add (1); }
 
 void forgetThemeState()
 {

@@ -23,15 +23,10 @@ juce::File themesFolder()
 {
     // On Windows the framework asks the shell for the Documents folder (CSIDL_PERSONAL); on Linux
     // it is the user's XDG documents folder.
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-               .getChildFile ("Torresonante")
-               .getChildFile ("Temas");
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Torresonante").getChildFile ("Temas");
 }
 
-juce::String cleanThemeName (const juce::String& name)
-{
-    return cleanWithoutLimit (name).substring (0, ThemeFiles::maximumNameLength);
-}
+juce::String cleanThemeName (const juce::String& name) { return cleanWithoutLimit (name).substring (0, ThemeFiles::maximumNameLength); }
 
 std::optional<juce::Colour> parseThemeColour (const juce::String& text)
 {
@@ -106,10 +101,7 @@ juce::Array<juce::File> listThemeFiles()
 
     struct NaturalOrder
     {
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            return a.getFileName().compareNatural (b.getFileName(), false);
-        }
+        static int compareElements (const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural (b.getFileName(), false); }
     };
 
     NaturalOrder order;

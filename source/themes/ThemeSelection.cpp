@@ -12,10 +12,7 @@ namespace
     constexpr const char* baseKey = "theme";
     constexpr const char* selectionKey = "temaPropio";
 
-    int storedBaseTheme()
-    {
-        return openPreferences()->getBoolValue (baseKey, false) ? 1 : 0;
-    }
+    int storedBaseTheme() { return openPreferences()->getBoolValue (baseKey, false) ? 1 : 0; }
 
     void readBaseFlagIfUnread()
     {

@@ -18,15 +18,9 @@ namespace
         return { centre.x + radius * std::sin (a), centre.y - radius * std::cos (a) };
     }
 
-    juce::Font titleFont (float height)
-    {
-        return uiFont (height).withExtraKerningFactor (0.12f);
-    }
+    juce::Font titleFont (float height) { return uiFont (height).withExtraKerningFactor (0.12f); }
 
-    const char* modeTitle (FaceMode mode)
-    {
-        return mode == FaceMode::vu ? "VU" : (mode == FaceMode::lufs ? "LUFS" : "PPM");
-    }
+    const char* modeTitle (FaceMode mode) { return mode == FaceMode::vu ? "VU" : (mode == FaceMode::lufs ? "LUFS" : "PPM"); }
 }
 
 Dial::Geometry Dial::Geometry::full (float width, float height, bool hasRows)
@@ -36,7 +30,7 @@ Dial::Geometry Dial::Geometry::full (float width, float height, bool hasRows)
     g.faceHeight = height - g.stripHeight;
     g.cx = width / 2.0f;
     g.radius = juce::jmin ((g.cx - 34.0f) / sin50, (g.faceHeight - 81.0f) / (1.0f - cos50));
-    g.cy = g.radius + 54.0f;   // the top of the arc sits 54 px below the top edge
+    g.cy = g.radius + 54.0f; // the top of the arc sits 54 px below the top edge
     g.majorTick = hasRows ? 10.0f : 9.0f;
     g.minorTick = hasRows ? 6.0f : 5.0f;
     g.numberRadius = g.radius + (hasRows ? 22.0f : 20.0f);
@@ -76,8 +70,8 @@ void Dial::setLevelNeedles (double newNeedle, double newPeak, bool newShowPeak, 
 
 void Dial::setLoudnessNeedles (double main, bool newShowMain, double newSecond, bool newShowSecond, double newThird, bool newShowThird)
 {
-    if (main == needle && newShowMain == showMain && newSecond == second && newShowSecond == showSecond
-        && newThird == third && newShowThird == showThird && ! showPeak)
+    if (main == needle && newShowMain == showMain && newSecond == second && newShowSecond == showSecond && newThird == third && newShowThird == showThird
+        && ! showPeak)
         return;
 
     needle = main;
@@ -142,8 +136,7 @@ void Dial::paintNeedles (juce::Graphics& g, juce::Point<float> pivot, float to, 
     aboveStrip.addRectangle (0.0f, 0.0f, static_cast<float> (getWidth()), juce::jmax (faceHeight, 0.0f));
     g.reduceClipRegion (aboveStrip);
 
-    const auto draw = [&] (double value, Slot colour)
-    {
+    const auto draw = [&] (double value, Slot colour) {
         const double angle = needleAngle (value);
         g.setColour (liveColour (colour));
         g.drawLine ({ pivot, atAngle (pivot, to, angle) }, thickness);
@@ -195,7 +188,7 @@ void Dial::paintFull (juce::Graphics& g) const
     // Range signs: the scales read magnitudes, these say which side is negative (and, on VU, over).
     if (mode == FaceMode::vu || mode == FaceMode::lufs)
     {
-        const double leftEnd = mode == FaceMode::vu ? scalePosition (FaceMode::vu, -20.0) : 0.0;   // the "20" mark of VU
+        const double leftEnd = mode == FaceMode::vu ? scalePosition (FaceMode::vu, -20.0) : 0.0; // the "20" mark of VU
         const auto at = atAngle (pivot, geo.numberRadius, needleAngle (leftEnd));
         g.setColour (liveColour (Slot::acento));
         g.drawText (juce::String::charToString (0x2212), juce::Rectangle<float> (at.x - 20.0f, at.y + 2.0f, 16.0f, 16.0f), juce::Justification::centred, false);
@@ -262,8 +255,8 @@ void Dial::paintStrip (juce::Graphics& g, float faceH, float stripH) const
 
         g.setColour (liveColour (Slot::rotulos));
         g.setFont (uiFont (11.0f));
-        g.drawText (r.unit, juce::Rectangle<float> (x0 + w + 7.0f, top + labelH, juce::jmax (inner - w - 7.0f, 0.0f), valueH),
-                    juce::Justification::centredLeft, false);
+        g.drawText (r.unit, juce::Rectangle<float> (x0 + w + 7.0f, top + labelH, juce::jmax (inner - w - 7.0f, 0.0f), valueH), juce::Justification::centredLeft,
+                    false);
     }
 }
 
@@ -279,7 +272,7 @@ void Dial::paintCompact (juce::Graphics& g) const
         const float cx = W / 2.0f;
         const float R = juce::jmin ((cx - 0.07f * W) / sin50, (faceH * (stripHeight > 0.0f ? 0.74f : 0.86f) - 0.14f * faceH) / (1.0f - cos50));
         const juce::Point<float> pivot (cx, juce::jmax (faceH, R + 0.14f * faceH));
-        const float k = juce::jmax (R / 55.0f, 1.0f);   // line widths grow with the face
+        const float k = juce::jmax (R / 55.0f, 1.0f); // line widths grow with the face
 
         paintScaleArc (g, pivot, R, R + 1.5f * k, 2.5f * k, 0.9f * k);
         paintCompactMarks (g, pivot, R, k);

@@ -5,15 +5,9 @@
 namespace velmora
 {
 
-LangTooltipWindow::LangTooltipWindow (juce::Component* parent, int delayMilliseconds)
-    : juce::TooltipWindow (parent, delayMilliseconds)
-{
-}
+LangTooltipWindow::LangTooltipWindow (juce::Component* parent, int delayMilliseconds) : juce::TooltipWindow (parent, delayMilliseconds) {}
 
-juce::String LangTooltipWindow::getTipFor (juce::Component& component)
-{
-    return chooseTip (component, juce::TooltipWindow::getTipFor (component));
-}
+juce::String LangTooltipWindow::getTipFor (juce::Component& component) { return chooseTip (component, juce::TooltipWindow::getTipFor (component)); }
 
 juce::String LangTooltipWindow::chooseTip (const juce::Component& component, const juce::String& tip)
 {

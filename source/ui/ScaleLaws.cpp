@@ -9,9 +9,13 @@ namespace
 {
     std::vector<ScaleMark> buildVu()
     {
-        const struct { double vu; const char* label; } marks[] = {
+        const struct
+        {
+            double vu;
+            const char* label;
+        } marks[] = {
             { -20, "20" }, { -15, "" }, { -12, "" }, { -10, "10" }, { -7, "7" }, { -5, "5" }, { -3, "3" },
-            { -2, "2" }, { -1, "1" }, { 0, "0" }, { 1, "1" }, { 2, "2" }, { 3, "3" },
+            { -2, "2" },   { -1, "1" }, { 0, "0" },  { 1, "1" },    { 2, "2" },  { 3, "3" },
         };
 
         std::vector<ScaleMark> scale;
@@ -44,7 +48,11 @@ namespace
 
     std::vector<ScaleMark> buildDin()
     {
-        const struct { double din; const char* label; } marks[] = {
+        const struct
+        {
+            double din;
+            const char* label;
+        } marks[] = {
             { -50, "-50" }, { -40, "-40" }, { -30, "-30" }, { -20, "-20" }, { -10, "-10" }, { -5, "-5" }, { 0, "0" }, { 5, "+5" },
         };
 
@@ -57,9 +65,13 @@ namespace
 
     std::vector<ScaleMark> buildLufs()
     {
-        const struct { double value; const char* label; } marks[] = {
+        const struct
+        {
+            double value;
+            const char* label;
+        } marks[] = {
             { -40, "40" }, { -35, "" }, { -30, "30" }, { -25, "" }, { -20, "20" }, { -15, "" }, { -10, "10" }, { -9, "9" }, { -8, "8" },
-            { -7, "7" }, { -6, "6" }, { -5, "5" }, { -4, "4" }, { -3, "3" }, { -2, "2" }, { -1, "1" }, { 0, "0" },
+            { -7, "7" },   { -6, "6" }, { -5, "5" },   { -4, "4" }, { -3, "3" },   { -2, "2" }, { -1, "1" },   { 0, "0" },
         };
 
         std::vector<ScaleMark> scale;
@@ -106,8 +118,7 @@ double scalePosition (FaceMode face, double value) noexcept
             return clamp01 (std::pow (10.0, value / 20.0) / 1.4125375);
 
         case FaceMode::ppmEbu:
-        case FaceMode::ppmBbc:
-            return clamp01 ((value + 12.0) / 24.0);
+        case FaceMode::ppmBbc: return clamp01 ((value + 12.0) / 24.0);
 
         case FaceMode::ppmDin:
             // -50 to -20 DIN fills the first quarter of the arc, -20 to +5 the rest.
@@ -135,23 +146,17 @@ double redZoneStart (FaceMode face) noexcept
 {
     switch (face)
     {
-        case FaceMode::vu:     return clamp01 (0.7079458067484934);   // 0 VU
-        case FaceMode::ppmEbu: return 0.875;                          // +9
-        case FaceMode::ppmBbc: return 0.8333333333333334;             // +8
-        case FaceMode::ppmDin: return 0.85;                           // DIN 0
+        case FaceMode::vu: return clamp01 (0.7079458067484934); // 0 VU
+        case FaceMode::ppmEbu: return 0.875; // +9
+        case FaceMode::ppmBbc: return 0.8333333333333334; // +8
+        case FaceMode::ppmDin: return 0.85; // DIN 0
         case FaceMode::lufs:
-        default:               return -1.0;
+        default: return -1.0;
     }
 }
 
-double needleAngle (double fraction) noexcept
-{
-    return (clamp01 (fraction) * 100.0 - 50.0) * 0.017453292;
-}
+double needleAngle (double fraction) noexcept { return (clamp01 (fraction) * 100.0 - 50.0) * 0.017453292; }
 
-juce::String withMinusSigns (const juce::String& text)
-{
-    return text.replace ("-", juce::String::charToString (0x2212));
-}
+juce::String withMinusSigns (const juce::String& text) { return text.replace ("-", juce::String::charToString (0x2212)); }
 
 } // namespace velmora

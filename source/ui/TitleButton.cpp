@@ -3,11 +3,7 @@
 namespace velmora
 {
 
-TitleButton::TitleButton()
-    : juce::Button ("title")
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
+TitleButton::TitleButton() : juce::Button ("title") { setMouseCursor (juce::MouseCursor::PointingHandCursor); }
 
 void TitleButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {

@@ -9,23 +9,17 @@ namespace
     {
         const float h = juce::jlimit (0.1f, 10000.0f, height);
 
-       #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
         return juce::Font (juce::FontOptions().withHeight (h).withStyle (bold ? "Bold" : "Regular"));
-       #else
+#else
         return juce::Font (juce::Font::getDefaultSansSerifFontName(), h, bold ? juce::Font::bold : juce::Font::plain);
-       #endif
+#endif
     }
 }
 
-juce::Font uiFont (float height)
-{
-    return sansSerif (height, true);
-}
+juce::Font uiFont (float height) { return sansSerif (height, true); }
 
-juce::Font plainFont (float height)
-{
-    return sansSerif (height, false);
-}
+juce::Font plainFont (float height) { return sansSerif (height, false); }
 
 float glyphWidth (const juce::Font& font, const juce::String& text)
 {

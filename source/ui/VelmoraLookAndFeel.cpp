@@ -28,11 +28,7 @@ namespace
     }
 }
 
-VelmoraLookAndFeel::VelmoraLookAndFeel()
-    : juce::LookAndFeel_V4 (juce::LookAndFeel_V4::getDarkColourScheme())
-{
-    applyPaletteToLookAndFeel (*this);
-}
+VelmoraLookAndFeel::VelmoraLookAndFeel() : juce::LookAndFeel_V4 (juce::LookAndFeel_V4::getDarkColourScheme()) { applyPaletteToLookAndFeel (*this); }
 
 juce::Colour VelmoraLookAndFeel::buttonPlateColour (const juce::Button& button, bool highlighted, bool down)
 {
@@ -54,7 +50,7 @@ juce::Colour VelmoraLookAndFeel::buttonPlateColour (const juce::Button& button, 
 juce::Colour VelmoraLookAndFeel::buttonTextColour (const juce::TextButton& button)
 {
     if (button.getToggleState())
-        return liveColour (Slot::fondo);   // dark text on a lit plate
+        return liveColour (Slot::fondo); // dark text on a lit plate
 
     if (! button.isEnabled())
         return liveColour (Slot::rotulos).withAlpha (static_cast<juce::uint8> (0x99));
@@ -65,14 +61,11 @@ juce::Colour VelmoraLookAndFeel::buttonTextColour (const juce::TextButton& butto
 void VelmoraLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
 {
     g.setColour (buttonPlateColour (button, highlighted, down));
-    g.fillRoundedRectangle (1.0f, 1.0f, static_cast<float> (juce::jmax (button.getWidth() - 2, 0)),
-                            static_cast<float> (juce::jmax (button.getHeight() - 2, 0)), 2.0f);
+    g.fillRoundedRectangle (1.0f, 1.0f, static_cast<float> (juce::jmax (button.getWidth() - 2, 0)), static_cast<float> (juce::jmax (button.getHeight() - 2, 0)),
+                            2.0f);
 }
 
-juce::Font VelmoraLookAndFeel::getTextButtonFont (juce::TextButton&, int)
-{
-    return uiFont (11.0f);
-}
+juce::Font VelmoraLookAndFeel::getTextButtonFont (juce::TextButton&, int) { return uiFont (11.0f); }
 
 void VelmoraLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
@@ -81,8 +74,8 @@ void VelmoraLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, true);
 }
 
-void VelmoraLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
-                                           float startAngle, float endAngle, juce::Slider& slider)
+void VelmoraLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle, float endAngle,
+                                           juce::Slider& slider)
 {
     const bool enabled = slider.isEnabled();
     const bool hover = enabled && (slider.isMouseOverOrDragging());
@@ -121,12 +114,10 @@ void VelmoraLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.drawEllipse (juce::Rectangle<float> (inner, inner).withCentre (centre), 1.0f);
 
     g.setColour (liveColour (Slot::texto).withMultipliedAlpha (u));
-    g.drawLine ({ onCircle (centre, 0.25f * k, valueAngle), onCircle (centre, 0.92f * k, valueAngle) },
-                juce::jlimit (2.0f, 3.2f, 0.08f * r));
+    g.drawLine ({ onCircle (centre, 0.25f * k, valueAngle), onCircle (centre, 0.92f * k, valueAngle) }, juce::jlimit (2.0f, 3.2f, 0.08f * r));
 }
 
-juce::Rectangle<int> VelmoraLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPosition,
-                                                           juce::Rectangle<int> parentArea)
+juce::Rectangle<int> VelmoraLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPosition, juce::Rectangle<int> parentArea)
 {
     const auto layout = tooltipLayout (tipText);
     const int w = static_cast<int> (std::ceil (layout.getWidth())) + 20;

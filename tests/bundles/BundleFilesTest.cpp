@@ -9,33 +9,33 @@
 
 namespace
 {
-    const auto lv2Bundle = juce::File (VELMORA_LV2_BUNDLE);
+const auto lv2Bundle = juce::File (VELMORA_LV2_BUNDLE);
 
-    /** What a command prints on both its streams, and its exit code. */
-    std::pair<juce::String, juce::uint32> run (const juce::StringArray& command)
-    {
-        juce::ChildProcess process;
+/** What a command prints on both its streams, and its exit code. */
+std::pair<juce::String, juce::uint32> run (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
 
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return { "cannot start " + command[0], 255 };
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return { "cannot start " + command[0], 255 };
 
-        auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { output, process.getExitCode() };
-    }
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return { output, process.getExitCode() };
+}
 
-    std::set<juce::String> exportedSymbols (const juce::File& binary)
-    {
-        const auto [listing, status] = run ({ "nm", "-D", "--defined-only", binary.getFullPathName() });
-        EXPECT_EQ (status, 0u) << listing;
-        std::set<juce::String> names;
+std::set<juce::String> exportedSymbols (const juce::File& binary)
+{
+    const auto [listing, status] = run ({ "nm", "-D", "--defined-only", binary.getFullPathName() });
+    EXPECT_EQ (status, 0u) << listing;
+    std::set<juce::String> names;
 
-        for (const auto& line : juce::StringArray::fromLines (listing))
-            if (line.trim().isNotEmpty())
-                names.insert (line.fromLastOccurrenceOf (" ", false, false));
+    for (const auto& line : juce::StringArray::fromLines (listing))
+        if (line.trim().isNotEmpty())
+            names.insert (line.fromLastOccurrenceOf (" ", false, false));
 
-        return names;
-    }
+    return names;
+}
 }
 
 TEST (BundleFiles, EachBinaryExportsOnlyItsFormatsEntryPoints)
@@ -64,7 +64,8 @@ TEST (BundleFiles, Lv2ParametersDeclareDecimalRangesAndTheMakerARealAddress)
         {
             ++numbers;
             // A float range takes decimals: "-18.0", never "-18".
-            EXPECT_TRUE (std::regex_match ((*n)[2].str(), std::regex (R"(-?[0-9]+\.[0-9]+)"))) << block.upToFirstOccurrenceOf ("\n", false, false) << " " << n->str();
+            EXPECT_TRUE (std::regex_match ((*n)[2].str(), std::regex (R"(-?[0-9]+\.[0-9]+)")))
+                << block.upToFirstOccurrenceOf ("\n", false, false) << " " << n->str();
         }
     }
 
@@ -73,7 +74,7 @@ TEST (BundleFiles, Lv2ParametersDeclareDecimalRangesAndTheMakerARealAddress)
 
     EXPECT_TRUE (dsp.contains ("foaf:homepage <https://torresonante.com>"));
     EXPECT_FALSE (dsp.contains ("foaf:mbox"));
-    EXPECT_FALSE (dsp.contains ("<>"));   // an empty link names the bundle's own file
+    EXPECT_FALSE (dsp.contains ("<>")); // an empty link names the bundle's own file
 }
 
 TEST (BundleFiles, Lv2ValidatorFindsOnlyTheParameterHintsHostsRead)
@@ -100,12 +101,11 @@ TEST (BundleFiles, Lv2ValidatorFindsOnlyTheParameterHintsHostsRead)
             continue;
 
         ++errors;
-        const auto finding = lines[i] + " | " + lines[juce::jmin (i + 1, lines.size() - 1)].trim() + " | "
-                           + lines[juce::jmin (i + 2, lines.size() - 1)].trim() + " | " + lines[juce::jmin (i + 3, lines.size() - 1)].trim();
+        const auto finding = lines[i] + " | " + lines[juce::jmin (i + 1, lines.size() - 1)].trim() + " | " + lines[juce::jmin (i + 2, lines.size() - 1)].trim()
+            + " | " + lines[juce::jmin (i + 3, lines.size() - 1)].trim();
         const bool parameterHint = lines[i].contains ("Subject not in domain <http://lv2plug.in/ns/lv2core#Port>")
-                                && finding.contains ("https://torresonante.com/plugins/velmora:")
-                                && finding.contains ("lv2core#portProperty")
-                                && (finding.contains ("lv2core#enumeration") || finding.contains ("lv2core#toggled"));
+            && finding.contains ("https://torresonante.com/plugins/velmora:") && finding.contains ("lv2core#portProperty")
+            && (finding.contains ("lv2core#enumeration") || finding.contains ("lv2core#toggled"));
         EXPECT_TRUE (parameterHint) << finding;
     }
 

@@ -46,7 +46,8 @@ HostedFormat openFormat (const juce::String& name)
     {
         // LV2 hosts find plug-ins by URI once the folder holding the bundle has been searched.
         auto lv2 = std::make_unique<juce::LV2PluginFormat>();
-        const auto uris = lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (VELMORA_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+        const auto uris =
+            lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (VELMORA_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
         hosted.identifier = "https://torresonante.com/plugins/velmora";
         EXPECT_TRUE (uris.contains (hosted.identifier)) << uris.joinIntoString (", ");
         hosted.format = std::move (lv2);
@@ -55,9 +56,6 @@ HostedFormat openFormat (const juce::String& name)
     return hosted;
 }
 
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 } // namespace velmora::bundles

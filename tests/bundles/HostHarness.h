@@ -10,9 +10,9 @@ namespace velmora::bundles
 /** One of the built plug-in bundles and the framework's hosting for its format, as a DAW has them. */
 struct HostedFormat
 {
-    juce::String name;                             // "VST3" or "LV2"
+    juce::String name; // "VST3" or "LV2"
     std::unique_ptr<juce::AudioPluginFormat> format;
-    juce::String identifier;                       // what the format scans: a bundle path or a URI
+    juce::String identifier; // what the format scans: a bundle path or a URI
 
     /** Scans the bundle the way a host does. */
     juce::OwnedArray<juce::PluginDescription> scan();

@@ -5,12 +5,12 @@ namespace velmora::bundles
 
 namespace
 {
-    constexpr juce::uint32 blockMagic = 0x21324356;   // "VC2!"
+    constexpr juce::uint32 blockMagic = 0x21324356; // "VC2!"
 
     /** Where the base64 text sits in a host state, and what surrounds it. */
     struct Located
     {
-        juce::MemoryBlock pluginBytes;   // Velmora's block, then anything the wrapper appended
+        juce::MemoryBlock pluginBytes; // Velmora's block, then anything the wrapper appended
         std::function<juce::MemoryBlock (const juce::String&)> rebuild;
     };
 
@@ -26,8 +26,7 @@ namespace
                     return std::nullopt;
 
                 std::shared_ptr<juce::XmlElement> shared (root.release());
-                found.rebuild = [shared] (const juce::String& base64)
-                {
+                found.rebuild = [shared] (const juce::String& base64) {
                     auto* element = shared->getChildByName ("IComponent");
                     element->deleteAllTextElements();
                     element->addTextElement (base64);
@@ -52,8 +51,7 @@ namespace
         if (! found.pluginBytes.fromBase64Encoding (text.substring (open + 1, close)))
             return std::nullopt;
 
-        found.rebuild = [text, open, close] (const juce::String& base64)
-        {
+        found.rebuild = [text, open, close] (const juce::String& base64) {
             const auto edited = text.substring (0, open + 1) + base64 + text.substring (close);
             return juce::MemoryBlock (edited.toRawUTF8(), edited.getNumBytesAsUTF8());
         };

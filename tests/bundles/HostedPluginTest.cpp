@@ -15,65 +15,65 @@ using namespace velmora::bundles;
 
 namespace
 {
-    using Set = juce::AudioChannelSet;
+using Set = juce::AudioChannelSet;
 
-    juce::AudioProcessor::BusesLayout layoutOf (const Set& input, const Set& output)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input);
-        layout.outputBuses.add (output);
-        return layout;
-    }
+juce::AudioProcessor::BusesLayout layoutOf (const Set& input, const Set& output)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
 
-    /** The parameters a host shows for Velmora, without the bypass switch a wrapper may add. */
-    juce::Array<juce::AudioProcessorParameter*> velmoraParameters (juce::AudioPluginInstance& instance)
-    {
-        juce::Array<juce::AudioProcessorParameter*> result;
+/** The parameters a host shows for Velmora, without the bypass switch a wrapper may add. */
+juce::Array<juce::AudioProcessorParameter*> velmoraParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
 
-        for (auto* p : instance.getParameters())
-            if (p != instance.getBypassParameter())
-                result.add (p);
+    for (auto* p : instance.getParameters())
+        if (p != instance.getBypassParameter())
+            result.add (p);
 
-        return result;
-    }
+    return result;
+}
 
-    void fillHostile (juce::AudioBuffer<float>& buffer, std::mt19937& random)
-    {
-        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-        const float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                   -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(), -3.0e-39f };
+void fillHostile (juce::AudioBuffer<float>& buffer, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    const float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::denorm_min(), -3.0e-39f };
 
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-                buffer.setSample (c, n, n % 7 == 3 ? specials[static_cast<size_t> (n / 7) % 5] : uniform (random));
-    }
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            buffer.setSample (c, n, n % 7 == 3 ? specials[static_cast<size_t> (n / 7) % 5] : uniform (random));
+}
 
-    /** One block of silence: LV2 carries parameter changes to and from the plug-in with the audio. */
-    void processSilence (juce::AudioPluginInstance& instance)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        instance.processBlock (buffer, midi);
-    }
+/** One block of silence: LV2 carries parameter changes to and from the plug-in with the audio. */
+void processSilence (juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
+}
 
-    bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
-                return false;
+bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+            return false;
 
-        return true;
-    }
+    return true;
+}
 
-    class HostedPlugin : public testing::TestWithParam<const char*>
-    {
-    protected:
-        void SetUp() override { hosted = openFormat (GetParam()); }
-        bool isVst3() const { return hosted.name == "VST3"; }
+class HostedPlugin : public testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override { hosted = openFormat (GetParam()); }
+    bool isVst3() const { return hosted.name == "VST3"; }
 
-        HostedFormat hosted;
-    };
+    HostedFormat hosted;
+};
 }
 
 TEST_P (HostedPlugin, ScanFindsOneVelmoraEffectByTorresonante)
@@ -118,7 +118,14 @@ TEST_P (HostedPlugin, ScanFindsOneVelmoraEffectByTorresonante)
 
 TEST_P (HostedPlugin, HostSeesTheTwelveParametersWithTheirNamesRangesDefaultsAndTexts)
 {
-    struct Expected { const char* name; int steps; const char* defaultText; const char* label; std::vector<const char*> texts; };
+    struct Expected
+    {
+        const char* name;
+        int steps;
+        const char* defaultText;
+        const char* label;
+        std::vector<const char*> texts;
+    };
     const Expected expected[] = {
         { "Meter", 3, "VU", "", { "VU", "PPM", "LUFS" } },
         { "VU Calibration", 19, "-18", "dBFS", { "-24", "-23" } },
@@ -314,8 +321,7 @@ TEST_P (HostedPlugin, EditorComesAndGoesWhileAudioRuns)
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         std::mt19937 random (9);
@@ -344,9 +350,6 @@ TEST_P (HostedPlugin, EditorComesAndGoesWhileAudioRuns)
     EXPECT_GT (blocks.load(), 0);
 }
 
-std::string formatName (const testing::TestParamInfo<const char*>& format)
-{
-    return format.param;
-}
+std::string formatName (const testing::TestParamInfo<const char*>& format) { return format.param; }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3", "LV2"), formatName);

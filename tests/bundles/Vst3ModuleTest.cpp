@@ -12,59 +12,59 @@
 
 namespace
 {
-    using namespace Steinberg;
+using namespace Steinberg;
 
-    /** The big-endian bytes of four 32-bit words: the identifier layout of VST3 on this platform
-        (Windows stores the first two words little-endian, the last eight bytes are the same). */
-    std::string identifierOf (uint32 l1, uint32 l2, uint32 l3, uint32 l4)
+/** The big-endian bytes of four 32-bit words: the identifier layout of VST3 on this platform
+    (Windows stores the first two words little-endian, the last eight bytes are the same). */
+std::string identifierOf (uint32 l1, uint32 l2, uint32 l3, uint32 l4)
+{
+    std::string bytes;
+
+    for (uint32 word : { l1, l2, l3, l4 })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char> ((word >> shift) & 0xff);
+
+    return bytes;
+}
+
+class Vst3Module : public testing::Test
+{
+protected:
+    void SetUp() override
     {
-        std::string bytes;
+        const auto binary = juce::File (VELMORA_VST3_BINARY_DIR).getChildFile ("Velmora.so");
+        handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (handle, nullptr) << dlerror();
 
-        for (uint32 word : { l1, l2, l3, l4 })
-            for (int shift = 24; shift >= 0; shift -= 8)
-                bytes += static_cast<char> ((word >> shift) & 0xff);
+        using Entry = bool (*) (void*);
+        auto entry = reinterpret_cast<Entry> (dlsym (handle, "ModuleEntry"));
+        ASSERT_NE (entry, nullptr);
+        ASSERT_TRUE (entry (handle));
 
-        return bytes;
+        using GetFactory = IPluginFactory* (*)();
+        auto getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory"));
+        ASSERT_NE (getFactory, nullptr);
+        factory = getFactory();
+        ASSERT_NE (factory, nullptr);
     }
 
-    class Vst3Module : public testing::Test
+    void TearDown() override
     {
-    protected:
-        void SetUp() override
+        if (factory != nullptr)
+            factory->release();
+
+        if (handle != nullptr)
         {
-            const auto binary = juce::File (VELMORA_VST3_BINARY_DIR).getChildFile ("Velmora.so");
-            handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-            ASSERT_NE (handle, nullptr) << dlerror();
+            if (auto exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
+                exit();
 
-            using Entry = bool (*) (void*);
-            auto entry = reinterpret_cast<Entry> (dlsym (handle, "ModuleEntry"));
-            ASSERT_NE (entry, nullptr);
-            ASSERT_TRUE (entry (handle));
-
-            using GetFactory = IPluginFactory* (*)();
-            auto getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory"));
-            ASSERT_NE (getFactory, nullptr);
-            factory = getFactory();
-            ASSERT_NE (factory, nullptr);
+            dlclose (handle);
         }
+    }
 
-        void TearDown() override
-        {
-            if (factory != nullptr)
-                factory->release();
-
-            if (handle != nullptr)
-            {
-                if (auto exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
-                    exit();
-
-                dlclose (handle);
-            }
-        }
-
-        void* handle = nullptr;
-        IPluginFactory* factory = nullptr;
-    };
+    void* handle = nullptr;
+    IPluginFactory* factory = nullptr;
+};
 }
 
 TEST_F (Vst3Module, FactoryNamesTheMakerAndRegistersProcessorAndController)
@@ -78,14 +78,19 @@ TEST_F (Vst3Module, FactoryNamesTheMakerAndRegistersProcessorAndController)
 
     // JUCE 7 registers the processor and the controller; JUCE 8 adds a compatibility class, which
     // lists the older classes this one replaces (none) and has no sub-categories.
-    struct Expected { const char* category; uint32 l2; const char* subCategories; };
+    struct Expected
+    {
+        const char* category;
+        uint32 l2;
+        const char* subCategories;
+    };
     std::vector<Expected> expected { { "Audio Module Class", 0x9182FAEB, "Fx" }, { "Component Controller Class", 0x1234ABCD, "Fx" } };
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     expected.push_back ({ "Plugin Compatibility Class", 0xC0DEF00D, "" });
     const char* const sdkVersion = "VST 3.7.12";
-   #else
+#else
     const char* const sdkVersion = "VST 3.7.2";
-   #endif
+#endif
 
     ASSERT_EQ (factory->countClasses(), static_cast<int32> (expected.size()));
 

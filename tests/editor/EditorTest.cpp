@@ -11,20 +11,21 @@ using namespace velmora::test;
 
 namespace
 {
-    using EditorWindow = EditorFixture;
-    using Group = VelmoraContent::ButtonGroup;
+using EditorWindow = EditorFixture;
+using Group = VelmoraContent::ButtonGroup;
 
-    float contentScale (VelmoraEditor& editor)
-    {
-        return editor.getContent().getTransform().mat00;
-    }
+float contentScale (VelmoraEditor& editor) { return editor.getContent().getTransform().mat00; }
 }
 
 TEST_F (EditorWindow, OpensAtTheRememberedSizeWhenItIsPlausible)
 {
-    struct Case { int w, h; int openW, openH; };
+    struct Case
+    {
+        int w, h;
+        int openW, openH;
+    };
     const Case cases[] = {
-        { 0, 0, 640, 360 }, { 960, 540, 960, 540 }, { 1000, 300, 1000, 562 }, { 1400, 788, 640, 360 },
+        { 0, 0, 640, 360 },     { 960, 540, 960, 540 },   { 1000, 300, 1000, 562 }, { 1400, 788, 640, 360 },
         { 470, 264, 640, 360 }, { 1280, 720, 1280, 720 }, { 480, 270, 480, 270 },
     };
 
@@ -109,10 +110,14 @@ TEST_F (EditorWindow, StripLayoutsPerMode)
 
 TEST_F (EditorWindow, SingleFaceRule)
 {
-    struct Case { int meter, vuMode, ppmMode, channels; bool single; };
+    struct Case
+    {
+        int meter, vuMode, ppmMode, channels;
+        bool single;
+    };
     const Case cases[] = {
         { 0, 0, 0, 2, false }, { 0, 1, 0, 2, true }, { 1, 1, 0, 2, false }, { 1, 0, 1, 2, true },
-        { 2, 0, 0, 2, true }, { 0, 0, 0, 1, true }, { 1, 0, 0, 1, true },
+        { 2, 0, 0, 2, true },  { 0, 0, 0, 1, true }, { 1, 0, 0, 1, true },
     };
 
     for (const auto& c : cases)
@@ -184,21 +189,28 @@ TEST_F (EditorWindow, LanguageAndTipsButtons)
 
 TEST_F (EditorWindow, EveryControlCarriesItsBilingualTooltip)
 {
-    const auto both = [] (const char* spanish, const char* english)
-    {
+    const auto both = [] (const char* spanish, const char* english) {
         return juce::String (juce::CharPointer_UTF8 (spanish)) + juce::String::charToString (0x1f) + juce::String (english);
     };
 
-    const auto meterMode = both ("Modo de medida: VU (bal\xc3\xadstica de 300 ms), PPM (cuasi pico) o LUFS (sonoridad EBU R128). Cada modo tiene sus propios controles.",
-                                 "Meter mode: VU (300 ms ballistics), PPM (quasi-peak) or LUFS (EBU R128 loudness). Each mode has its own controls.");
-    const auto hold = both ("Retenci\xc3\xb3n: cu\xc3\xa1nto se quedan la aguja fantasma en lo m\xc3\xa1s alto y el n\xc3\xbamero del true peak en su m\xc3\xa1ximo.",
-                            "Hold: how long the ghost needle stays at the highest point and the true peak number at its maximum.");
+    const auto meterMode =
+        both ("Modo de medida: VU (bal\xc3\xadstica de 300 ms), PPM (cuasi pico) o LUFS (sonoridad EBU R128). Cada modo tiene sus propios controles.",
+              "Meter mode: VU (300 ms ballistics), PPM (quasi-peak) or LUFS (EBU R128 loudness). Each mode has its own controls.");
+    const auto hold =
+        both ("Retenci\xc3\xb3n: cu\xc3\xa1nto se quedan la aguja fantasma en lo m\xc3\xa1s alto y el n\xc3\xbamero del true peak en su m\xc3\xa1ximo.",
+              "Hold: how long the ghost needle stays at the highest point and the true peak number at its maximum.");
     const auto lufsHold = both ("Retenci\xc3\xb3n del n\xc3\xbamero de true peak.", "Hold of the true peak number.");
-    const auto needles = both ("STEREO: una aguja por canal. MONO: una aguja con (L + R) / 2.", "STEREO: one needle per channel. MONO: one needle with (L + R) / 2.");
+    const auto needles =
+        both ("STEREO: una aguja por canal. MONO: una aguja con (L + R) / 2.", "STEREO: one needle per channel. MONO: one needle with (L + R) / 2.");
     const auto ppmType = both ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).",
                                "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster).");
 
-    struct Row { Group group; std::vector<const char*> buttons; juce::String tip; };
+    struct Row
+    {
+        Group group;
+        std::vector<const char*> buttons;
+        juce::String tip;
+    };
     const Row groups[] = {
         { Group::meter, { "VU", "PPM", "LUFS" }, meterMode },
         { Group::vuHold, { "OFF", "1 s", "2 s", "3 s" }, hold },
@@ -209,8 +221,12 @@ TEST_F (EditorWindow, EveryControlCarriesItsBilingualTooltip)
         { Group::lufsHold, { "OFF", "1 s", "2 s", "3 s" }, lufsHold },
         { Group::other, { "SHORT-TERM" }, both ("Aguja de la sonoridad a corto plazo (3 s).", "Short-term loudness needle (3 s).") },
         { Group::other, { "MOMENTARY" }, both ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms).") },
-        { Group::other, { "INTEGRATED" }, both ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).", "Integrated loudness needle (since the last RESET).") },
-        { Group::other, { "RESET" }, both ("Pone a cero la sonoridad integrada (y el true peak retenido).", "Resets the integrated loudness (and the held true peak).") },
+        { Group::other,
+          { "INTEGRATED" },
+          both ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).", "Integrated loudness needle (since the last RESET).") },
+        { Group::other,
+          { "RESET" },
+          both ("Pone a cero la sonoridad integrada (y el true peak retenido).", "Resets the integrated loudness (and the held true peak).") },
         { Group::other, { "EN" }, both ("Idioma: espa\xc3\xb1ol / ingl\xc3\xa9s.", "Language: Spanish / English.") },
         { Group::other, { "?" }, both ("Ayudas emergentes: encender / apagar (iluminado = encendidas).", "Tooltips: on / off (lit = on).") },
     };
@@ -277,8 +293,7 @@ TEST_F (EditorWindow, DisabledButtonsDrawTheirTextInTheirStateColours)
 
         const auto plate = panel.overlaidWith (lit ? texto.withAlpha (0.55f) : placa.withAlpha (0.4f));
         const auto text = lit ? fondo : plate.overlaidWith (rotulos.withAlpha (static_cast<juce::uint8> (0x99)));
-        const auto close = [] (juce::Colour a, juce::Colour b)
-        {
+        const auto close = [] (juce::Colour a, juce::Colour b) {
             return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) <= 6;
         };
 
@@ -323,7 +338,7 @@ TEST_F (EditorWindow, LookAndFeelButtonStates)
     EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, false, true), placa.darker (0.15f));
 
     button.setToggleState (true, juce::dontSendNotification);
-    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, true, false), texto);   // lit: no brightening
+    EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, true, false), texto); // lit: no brightening
     EXPECT_EQ (VelmoraLookAndFeel::buttonPlateColour (button, true, true), texto.darker (0.15f));
     EXPECT_EQ (VelmoraLookAndFeel::buttonTextColour (button), liveColour (Slot::fondo));
 

@@ -11,18 +11,23 @@ using namespace velmora::test;
 
 namespace
 {
-    using NeedleDriveTest = EditorFixture;
-    using Group = VelmoraContent::ButtonGroup;
+using NeedleDriveTest = EditorFixture;
+using Group = VelmoraContent::ButtonGroup;
 }
 
 TEST_F (NeedleDriveTest, SteadySineAtTheCalibrationSettlesOnTheReferenceMarks)
 {
-    struct Case { int meter; int ppmType; double fraction; };
+    struct Case
+    {
+        int meter;
+        int ppmType;
+        double fraction;
+    };
     const Case cases[] = {
-        { 0, 0, 0.7079458067484934 },   // 0 VU
-        { 1, 0, 0.5 },                  // EBU TEST
-        { 1, 1, 0.5 },                  // BBC 4
-        { 1, 2, 0.58 },                 // DIN -9
+        { 0, 0, 0.7079458067484934 }, // 0 VU
+        { 1, 0, 0.5 }, // EBU TEST
+        { 1, 1, 0.5 }, // BBC 4
+        { 1, 2, 0.58 }, // DIN -9
     };
 
     for (const auto& c : cases)
@@ -45,7 +50,7 @@ TEST_F (NeedleDriveTest, SteadySineAtTheCalibrationSettlesOnTheReferenceMarks)
 
 TEST_F (NeedleDriveTest, GhostHoldsTheHighestPointThenSinksAndAHigherBurstRestartsTheHold)
 {
-    setParameter ("meter", 1.0f);   // PPM EBU: quick ballistics, a clear ghost
+    setParameter ("meter", 1.0f); // PPM EBU: quick ballistics, a clear ghost
     setParameter ("ppm_hold", 2.0f);
     play (0.5, dbfs (-18.0));
     play (0.3, dbfs (-10.0));
@@ -54,9 +59,9 @@ TEST_F (NeedleDriveTest, GhostHoldsTheHighestPointThenSinksAndAHigherBurstRestar
     EXPECT_TRUE (content->face (0).isShowingPeak());
 
     play (1.9, 0.0);
-    EXPECT_EQ (content->face (0).getPeak(), ghost);   // held for 2 s after the last new high
+    EXPECT_EQ (content->face (0).getPeak(), ghost); // held for 2 s after the last new high
     play (0.3, 0.0);
-    EXPECT_LT (content->face (0).getPeak(), ghost);   // then it sinks
+    EXPECT_LT (content->face (0).getPeak(), ghost); // then it sinks
     EXPECT_GE (content->face (0).getPeak(), content->face (0).getNeedle());
 
     // A higher burst inside a hold lifts the ghost and starts the hold again.
@@ -102,7 +107,7 @@ TEST_F (NeedleDriveTest, StallsAndBackwardClocks)
     // are taken in stable pieces: it comes down to the needle without swinging about it.
     setParameter ("meter", 1.0f);
     play (0.5, dbfs (-6.0));
-    play (1.2, 0.0);   // past the 1 s hold, the ghost is falling
+    play (1.2, 0.0); // past the 1 s hold, the ghost is falling
     double previous = content->face (0).getPeak();
 
     for (int stall = 0; stall < 40; ++stall)
@@ -149,7 +154,7 @@ TEST_F (NeedleDriveTest, AHostChangeShowsWithinOneTickAndEmptiesTheHolds)
     EXPECT_TRUE (content->findButton (Group::vuHold, "2 s")->getToggleState());
     EXPECT_FALSE (content->findButton (Group::vuHold, "1 s")->getToggleState());
 
-    setParameter ("mode", 1.0f);   // MONO: the faces merge at the next tick
+    setParameter ("mode", 1.0f); // MONO: the faces merge at the next tick
     tick();
     EXPECT_TRUE (content->isSingleFace());
     EXPECT_FALSE (content->face (1).isVisible());
@@ -174,7 +179,7 @@ TEST_F (NeedleDriveTest, LoudnessNeedlesFollowTheirButtonsAndHideWithoutAValue)
     setParameter ("lufs_i", 1.0f);
     tick();
     const auto& face = content->face (0);
-    EXPECT_FALSE (face.isShowingMain());     // no value yet: hidden though lit
+    EXPECT_FALSE (face.isShowingMain()); // no value yet: hidden though lit
     EXPECT_FALSE (face.isShowingSecond());
 
     play (1.0, dbfs (-23.0));
@@ -194,7 +199,13 @@ TEST_F (NeedleDriveTest, EveryKindOfSettingsChangeEmptiesTheHolds)
     // full through the silence after it. A change of any setting the display depends on must empty
     // them at the next tick: the ghost then sits on the needle, the held level is the level of that
     // tick and the held true peak that of the silence.
-    struct Case { const char* name; int meter; int ppmType; std::function<void()> change; };
+    struct Case
+    {
+        const char* name;
+        int meter;
+        int ppmType;
+        std::function<void()> change;
+    };
     const Case cases[] = {
         { "meter VU to PPM", 0, 0, [this] { setParameter ("meter", 1.0f); } },
         { "meter PPM to VU", 1, 0, [this] { setParameter ("meter", 0.0f); } },
@@ -206,8 +217,8 @@ TEST_F (NeedleDriveTest, EveryKindOfSettingsChangeEmptiesTheHolds)
         { "PPM type DIN to BBC", 1, 2, [this] { setParameter ("ppm_type", 1.0f); } },
         { "VU needles stereo to mono", 0, 0, [this] { setParameter ("mode", 1.0f); } },
         { "PPM needles stereo to mono", 1, 1, [this] { setParameter ("ppm_mode", 1.0f); } },
-        { "two input channels to one", 0, 0, [this]
-          {
+        { "two input channels to one", 0, 0,
+          [this] {
               juce::AudioProcessor::BusesLayout mono;
               mono.inputBuses.add (juce::AudioChannelSet::mono());
               mono.outputBuses.add (juce::AudioChannelSet::mono());
@@ -231,7 +242,7 @@ TEST_F (NeedleDriveTest, EveryKindOfSettingsChangeEmptiesTheHolds)
         {
             const auto& d = content->needleDrive().channel (k);
             ASSERT_GT (d.ghost, d.needle + 0.05) << "channel " << k;
-            ASSERT_GT (d.heldLevel, d.level + 6.0) << "channel " << k;   // in the face's unit (dB)
+            ASSERT_GT (d.heldLevel, d.level + 6.0) << "channel " << k; // in the face's unit (dB)
             ASSERT_GT (d.heldTruePeak, 0.4) << "channel " << k;
         }
 
@@ -254,9 +265,18 @@ TEST_F (NeedleDriveTest, TheHeldLevelKeepsItsMaximumForTheHoldTimeWhileTheLevelF
 {
     // A burst at -6 dBFS reads 12 dB above the -18 dBFS calibration: +12 VU (with the needle's
     // 1.25 % overshoot), +12 dB on EBU and BBC, +3 on the DIN scale.
-    struct Case { const char* name; int meter; int ppmType; FaceMode faceMode; double burst; };
-    const Case cases[] = { { "VU", 0, 0, FaceMode::vu, 12.0 + 20.0 * std::log10 (1.0125) }, { "EBU", 1, 0, FaceMode::ppmEbu, 12.0 },
-                           { "BBC", 1, 1, FaceMode::ppmBbc, 12.0 }, { "DIN", 1, 2, FaceMode::ppmDin, 3.0 } };
+    struct Case
+    {
+        const char* name;
+        int meter;
+        int ppmType;
+        FaceMode faceMode;
+        double burst;
+    };
+    const Case cases[] = { { "VU", 0, 0, FaceMode::vu, 12.0 + 20.0 * std::log10 (1.0125) },
+                           { "EBU", 1, 0, FaceMode::ppmEbu, 12.0 },
+                           { "BBC", 1, 1, FaceMode::ppmBbc, 12.0 },
+                           { "DIN", 1, 2, FaceMode::ppmDin, 3.0 } };
 
     for (const auto& c : cases)
     {
@@ -264,7 +284,7 @@ TEST_F (NeedleDriveTest, TheHeldLevelKeepsItsMaximumForTheHoldTimeWhileTheLevelF
         prepare (2);
         setParameter ("meter", static_cast<float> (c.meter));
         setParameter ("ppm_type", static_cast<float> (c.ppmType));
-        setParameter ("mode", 1.0f);       // one face, with the readouts
+        setParameter ("mode", 1.0f); // one face, with the readouts
         setParameter ("ppm_mode", 1.0f);
         setParameter ("hold", 2.0f);
         setParameter ("ppm_hold", 2.0f);
@@ -295,8 +315,16 @@ TEST_F (NeedleDriveTest, TwoFacesShowLeftThenRightWithTheirCaptions)
 {
     // Left at -20 dBFS and right at -26 dBFS with the calibration at -18 dBFS: -2 and -8 VU, or dB
     // from alignment on EBU and BBC (DIN -11 and -17).
-    struct Case { int meter; int ppmType; FaceMode faceMode; const char* caption; };
-    const Case cases[] = { { 0, 0, FaceMode::vu, "VU" }, { 1, 0, FaceMode::ppmEbu, "EBU" }, { 1, 1, FaceMode::ppmBbc, "BBC" }, { 1, 2, FaceMode::ppmDin, "DIN" } };
+    struct Case
+    {
+        int meter;
+        int ppmType;
+        FaceMode faceMode;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { 0, 0, FaceMode::vu, "VU" }, { 1, 0, FaceMode::ppmEbu, "EBU" }, { 1, 1, FaceMode::ppmBbc, "BBC" }, { 1, 2, FaceMode::ppmDin, "DIN" }
+    };
     const double levels[2] = { -20.0, -26.0 };
 
     for (const auto& c : cases)
@@ -315,7 +343,7 @@ TEST_F (NeedleDriveTest, TwoFacesShowLeftThenRightWithTheirCaptions)
             EXPECT_EQ (face.getLeftCaption(), k == 0 ? "L" : "R");
             EXPECT_EQ (face.getRightCaption(), c.caption);
 
-            const double relative = levels[k] + 18.0 - (c.faceMode == FaceMode::ppmDin ? 9.0 : 0.0);   // in the face's unit
+            const double relative = levels[k] + 18.0 - (c.faceMode == FaceMode::ppmDin ? 9.0 : 0.0); // in the face's unit
             const double expected = scalePosition (c.faceMode, relative);
             EXPECT_NEAR (face.getNeedle(), expected, 0.003);
         }

@@ -12,20 +12,34 @@ using namespace velmora::test;
 
 namespace
 {
-    const juce::String minus = juce::String::charToString (0x2212);
-    const juce::String minusInfinity = minus + juce::String::charToString (0x221e);
-    const juce::String dash = juce::String::charToString (0x2014);
+const juce::String minus = juce::String::charToString (0x2212);
+const juce::String minusInfinity = minus + juce::String::charToString (0x221e);
+const juce::String dash = juce::String::charToString (0x2014);
 
-    using Readouts = FreshUser;
+using Readouts = FreshUser;
 }
 
 TEST_F (Readouts, FormatLevel)
 {
-    struct Case { double x; bool plus; juce::String text; };
+    struct Case
+    {
+        double x;
+        bool plus;
+        juce::String text;
+    };
     const Case cases[] = {
-        { 0.0, true, "0.0" }, { -0.04, true, "0.0" }, { 0.04, true, "0.0" }, { 0.05, true, "+0.1" }, { -0.05, false, minus + "0.1" },
-        { 0.25, true, "+0.3" }, { -18.0, true, minus + "18.0" }, { 120.34, false, "120.3" }, { 12.0, false, "12.0" }, { 3.0, true, "+3.0" },
-        { -23.04, false, minus + "23.0" }, { 1.2, false, "1.2" },
+        { 0.0, true, "0.0" },
+        { -0.04, true, "0.0" },
+        { 0.04, true, "0.0" },
+        { 0.05, true, "+0.1" },
+        { -0.05, false, minus + "0.1" },
+        { 0.25, true, "+0.3" },
+        { -18.0, true, minus + "18.0" },
+        { 120.34, false, "120.3" },
+        { 12.0, false, "12.0" },
+        { 3.0, true, "+3.0" },
+        { -23.04, false, minus + "23.0" },
+        { 1.2, false, "1.2" },
     };
 
     for (const auto& c : cases)
@@ -45,13 +59,26 @@ TEST_F (Readouts, SpecialTextsAndThresholds)
     // A meter reading through the face's unit into text: the VU needle reads 2/pi of a sine's peak,
     // the PPM followers read the peak; the calibration (here -18 dBFS) reads 0, DIN's -9.
     const double calibrated = std::pow (10.0, -18.0 / 20.0), sineNeedle = 2.0 / juce::MathConstants<double>::pi * calibrated;
-    struct Case { FaceMode face; double reading; juce::String text; };
+    struct Case
+    {
+        FaceMode face;
+        double reading;
+        juce::String text;
+    };
     const Case cases[] = {
-        { FaceMode::vu, sineNeedle * 0.708, minus + "3.0" }, { FaceMode::vu, sineNeedle, "0.0" }, { FaceMode::vu, sineNeedle * 1.4125375, "+3.0" },
-        { FaceMode::vu, 0.0, minusInfinity }, { FaceMode::vu, -0.01, minusInfinity }, { FaceMode::vu, 1e-10 * calibrated * 2.0 / juce::MathConstants<double>::pi, minusInfinity },
-        { FaceMode::ppmEbu, calibrated, "0.0" }, { FaceMode::ppmBbc, calibrated, "0.0" }, { FaceMode::ppmDin, calibrated, minus + "9.0" },
-        { FaceMode::ppmEbu, calibrated * 4.0, "+12.0" }, { FaceMode::ppmDin, calibrated / 10.0, minus + "29.0" },
-        { FaceMode::ppmEbu, 1e-10, minusInfinity }, { FaceMode::ppmDin, 0.0, minusInfinity },
+        { FaceMode::vu, sineNeedle * 0.708, minus + "3.0" },
+        { FaceMode::vu, sineNeedle, "0.0" },
+        { FaceMode::vu, sineNeedle * 1.4125375, "+3.0" },
+        { FaceMode::vu, 0.0, minusInfinity },
+        { FaceMode::vu, -0.01, minusInfinity },
+        { FaceMode::vu, 1e-10 * calibrated * 2.0 / juce::MathConstants<double>::pi, minusInfinity },
+        { FaceMode::ppmEbu, calibrated, "0.0" },
+        { FaceMode::ppmBbc, calibrated, "0.0" },
+        { FaceMode::ppmDin, calibrated, minus + "9.0" },
+        { FaceMode::ppmEbu, calibrated * 4.0, "+12.0" },
+        { FaceMode::ppmDin, calibrated / 10.0, minus + "29.0" },
+        { FaceMode::ppmEbu, 1e-10, minusInfinity },
+        { FaceMode::ppmDin, 0.0, minusInfinity },
     };
 
     for (const auto& c : cases)
@@ -123,27 +150,28 @@ TEST_F (Readouts, EveryRowHasItsValueColourInEveryMode)
 
         for (double truePeak : { 0.5, 1.0, 1.2 })
         {
-            const auto truePeakColour = truePeak > 1.0 ? alerta : texto;   // red only over 0 dBTP
+            const auto truePeakColour = truePeak > 1.0 ? alerta : texto; // red only over 0 dBTP
 
             for (auto mode : { FaceMode::vu, FaceMode::ppmEbu, FaceMode::ppmBbc, FaceMode::ppmDin })
             {
                 for (int hold : { 0, 1, 3 })
                 {
-                    SCOPED_TRACE (testing::Message() << (english ? "English" : "Spanish") << ", true peak " << truePeak << ", mode " << static_cast<int> (mode) << ", hold " << hold);
+                    SCOPED_TRACE (testing::Message() << (english ? "English" : "Spanish") << ", true peak " << truePeak << ", mode " << static_cast<int> (mode)
+                                                     << ", hold " << hold);
                     const auto rows = levelReadouts (mode, truePeak, -3.0, 2.3, hold);
                     ASSERT_EQ (rows.size(), 3u);
-                    EXPECT_EQ (rows[0].valueColour, truePeakColour);   // TRUE PEAK
-                    EXPECT_EQ (rows[1].valueColour, aguja);            // LEVEL
-                    EXPECT_EQ (rows[2].valueColour, destacado);        // HELD
+                    EXPECT_EQ (rows[0].valueColour, truePeakColour); // TRUE PEAK
+                    EXPECT_EQ (rows[1].valueColour, aguja); // LEVEL
+                    EXPECT_EQ (rows[2].valueColour, destacado); // HELD
                 }
             }
 
             SCOPED_TRACE (testing::Message() << (english ? "English" : "Spanish") << ", LUFS, true peak " << truePeak);
             const auto rows = loudnessReadouts (-20.0, -23.0, -18.0, truePeak);
             ASSERT_EQ (rows.size(), 4u);
-            EXPECT_EQ (rows[0].valueColour, aguja);        // SHORT-TERM
-            EXPECT_EQ (rows[1].valueColour, secundario);   // INTEGRATED
-            EXPECT_EQ (rows[2].valueColour, destacado);    // MOMENTARY
+            EXPECT_EQ (rows[0].valueColour, aguja); // SHORT-TERM
+            EXPECT_EQ (rows[1].valueColour, secundario); // INTEGRATED
+            EXPECT_EQ (rows[2].valueColour, destacado); // MOMENTARY
             EXPECT_EQ (rows[3].valueColour, truePeakColour);
         }
     }

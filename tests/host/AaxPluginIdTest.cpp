@@ -10,27 +10,27 @@ using namespace velmora;
 
 namespace
 {
-    using Set = juce::AudioChannelSet;
+using Set = juce::AudioChannelSet;
 
-    juce::String codeText (juce::int32 code)
-    {
-        juce::String text;
+juce::String codeText (juce::int32 code)
+{
+    juce::String text;
 
-        for (int shift = 24; shift >= 0; shift -= 8)
-            text += static_cast<char> ((static_cast<juce::uint32> (code) >> shift) & 0xff);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text += static_cast<char> ((static_cast<juce::uint32> (code) >> shift) & 0xff);
 
-        return text;
-    }
+    return text;
+}
 
-    /** The wrapper's question for one main-bus layout: the framework's default rule, unchanged. */
-    juce::int32 pluginIdFor (VelmoraAudioProcessor& processor, const Set& input, const Set& output, bool audioSuite)
-    {
-       #if JUCE_MAJOR_VERSION >= 8
-        return processor.getAAXClientExtensions().getPluginIDForMainBusConfig (input, output, audioSuite);
-       #else
-        return processor.getAAXPluginIDForMainBusConfig (input, output, audioSuite);
-       #endif
-    }
+/** The wrapper's question for one main-bus layout: the framework's default rule, unchanged. */
+juce::int32 pluginIdFor (VelmoraAudioProcessor& processor, const Set& input, const Set& output, bool audioSuite)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return processor.getAAXClientExtensions().getPluginIDForMainBusConfig (input, output, audioSuite);
+#else
+    return processor.getAAXPluginIDForMainBusConfig (input, output, audioSuite);
+#endif
+}
 }
 
 TEST (AaxPluginId, OneIdPairForEachAcceptedLayoutByTheFrameworksRule)
@@ -38,8 +38,7 @@ TEST (AaxPluginId, OneIdPairForEachAcceptedLayoutByTheFrameworksRule)
     // The framework counts layouts from a list that starts with "disabled", so mono is the second
     // letter and stereo the third. Saved host sessions know the plug-in by these codes.
     VelmoraAudioProcessor processor;
-    const Set candidates[] = { Set::disabled(), Set::mono(), Set::stereo(), Set::createLCR(), Set::quadraphonic(),
-                               Set::create5point1(), Set::create7point1() };
+    const Set candidates[] = { Set::disabled(), Set::mono(), Set::stereo(), Set::createLCR(), Set::quadraphonic(), Set::create5point1(), Set::create7point1() };
 
     std::map<juce::String, std::pair<juce::String, juce::String>> registered;
 
@@ -52,8 +51,8 @@ TEST (AaxPluginId, OneIdPairForEachAcceptedLayoutByTheFrameworksRule)
             layout.outputBuses.add (output);
 
             if (processor.checkBusesLayoutSupported (layout))
-                registered[input.getDescription() + " -> " + output.getDescription()]
-                    = { codeText (pluginIdFor (processor, input, output, false)), codeText (pluginIdFor (processor, input, output, true)) };
+                registered[input.getDescription() + " -> " + output.getDescription()] = { codeText (pluginIdFor (processor, input, output, false)),
+                                                                                          codeText (pluginIdFor (processor, input, output, true)) };
         }
     }
 
@@ -85,7 +84,7 @@ TEST (AaxPluginId, TheEffectDescriptionComesFromTheBuildsIdentity)
     for (auto* parameter : processor.getParameters())
         EXPECT_EQ (parameter->getCategory(), juce::AudioProcessorParameter::genericParameter) << parameter->getName (40);
 
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     EXPECT_TRUE (processor.getAAXClientExtensions().getPageFileName().isEmpty());
-   #endif
+#endif
 }

@@ -13,25 +13,25 @@ using namespace velmora::test;
 
 namespace
 {
-    /** Runs a mono-fed stereo engine over a signal in host-sized blocks; returns the maxima seen by
-        reader slot 0 and leaves the engine at the end. */
-    struct Run
-    {
-        double vuMax = 0.0, ppmMax[2] {};
-    };
+/** Runs a mono-fed stereo engine over a signal in host-sized blocks; returns the maxima seen by
+    reader slot 0 and leaves the engine at the end. */
+struct Run
+{
+    double vuMax = 0.0, ppmMax[2] {};
+};
 
-    Run runEngine (MeterEngine& engine, MeterSnapshot& snapshot, const std::vector<float>& signal, int block = 480)
+Run runEngine (MeterEngine& engine, MeterSnapshot& snapshot, const std::vector<float>& signal, int block = 480)
+{
+    for (size_t start = 0; start < signal.size(); start += static_cast<size_t> (block))
     {
-        for (size_t start = 0; start < signal.size(); start += static_cast<size_t> (block))
-        {
-            const int n = static_cast<int> (std::min<size_t> (static_cast<size_t> (block), signal.size() - start));
-            engine.process (signal.data() + start, signal.data() + start, n);
-            engine.publish (snapshot);
-        }
-
-        auto& left = snapshot.channels[0];
-        return { takePeak (left.vuPeak[0]), { takePeak (left.ppmPeak[0][0]), takePeak (left.ppmPeak[0][1]) } };
+        const int n = static_cast<int> (std::min<size_t> (static_cast<size_t> (block), signal.size() - start));
+        engine.process (signal.data() + start, signal.data() + start, n);
+        engine.publish (snapshot);
     }
+
+    auto& left = snapshot.channels[0];
+    return { takePeak (left.vuPeak[0]), { takePeak (left.ppmPeak[0][0]), takePeak (left.ppmPeak[0][1]) } };
+}
 }
 
 TEST (Ballistics, SteadySineSettlesOnTheCalibratedReadings)
@@ -90,10 +90,17 @@ TEST (Ballistics, NeedleTreatsNonFiniteTargetAsZeroAndComesToRest)
 TEST (Ballistics, ToneBurstsReadBelowTheSteadyToneAsTheBallisticsDefine)
 {
     // 5 kHz bursts at 48 kHz, relative to the steady reading of the same tone.
-    struct Case { double burstSeconds; int ballistics; double expectedDb; };
+    struct Case
+    {
+        double burstSeconds;
+        int ballistics;
+        double expectedDb;
+    };
     const Case cases[] = {
-        { 0.010, ppmTypeOne, -0.8 }, { 0.005, ppmTypeOne, -2.1 },
-        { 0.010, ppmTypeTwo, -4.0 }, { 0.005, ppmTypeTwo, -7.4 },
+        { 0.010, ppmTypeOne, -0.8 },
+        { 0.005, ppmTypeOne, -2.1 },
+        { 0.010, ppmTypeTwo, -4.0 },
+        { 0.005, ppmTypeTwo, -7.4 },
     };
 
     const double rate = 48000.0;
@@ -120,7 +127,12 @@ TEST (Ballistics, ToneBurstsReadBelowTheSteadyToneAsTheBallisticsDefine)
 
 TEST (Ballistics, PpmFallsAtItsRateAndThenSnapsToZero)
 {
-    struct Case { int ballistics; double fallDb; double fallSeconds; };
+    struct Case
+    {
+        int ballistics;
+        double fallDb;
+        double fallSeconds;
+    };
     const Case cases[] = { { ppmTypeOne, 20.0, 1.5 }, { ppmTypeTwo, 24.0, 2.8 } };
     const double rate = 48000.0;
 
@@ -147,7 +159,7 @@ TEST (Ballistics, PpmFallsAtItsRateAndThenSnapsToZero)
 
         EXPECT_NEAR (samples / rate, c.fallSeconds, 0.002);
 
-        std::vector<float> quiet (static_cast<size_t> (rate) * 30, 0.0f);   // 200 dB down at the slower fall
+        std::vector<float> quiet (static_cast<size_t> (rate) * 30, 0.0f); // 200 dB down at the slower fall
         engine.process (quiet.data(), quiet.data(), static_cast<int> (quiet.size()));
         EXPECT_EQ (engine.getResults (0).ppm[c.ballistics], 0.0);
     }

@@ -14,71 +14,65 @@ using namespace velmora::test;
 
 namespace
 {
-    /** One stretch of a programme: a stereo (or mono) sine at a peak level in dBFS, or silence. */
-    struct Segment
-    {
-        double seconds;
-        double levelDbfs;   // below -200: silence
-    };
+/** One stretch of a programme: a stereo (or mono) sine at a peak level in dBFS, or silence. */
+struct Segment
+{
+    double seconds;
+    double levelDbfs; // below -200: silence
+};
 
-    struct Readings
-    {
-        double momentary, shortTerm, integrated;
-    };
+struct Readings
+{
+    double momentary, shortTerm, integrated;
+};
 
-    void feed (LoudnessMeter& meter, double rate, const std::vector<Segment>& programme, bool stereo = true, double frequency = 997.0)
-    {
-        double phase = 0.0;
+void feed (LoudnessMeter& meter, double rate, const std::vector<Segment>& programme, bool stereo = true, double frequency = 997.0)
+{
+    double phase = 0.0;
 
-        for (const auto& segment : programme)
+    for (const auto& segment : programme)
+    {
+        const double amplitude = segment.levelDbfs < -200.0 ? 0.0 : fromDecibels (segment.levelDbfs);
+        const int samples = samplesFor (rate, segment.seconds);
+
+        for (int n = 0; n < samples; ++n)
         {
-            const double amplitude = segment.levelDbfs < -200.0 ? 0.0 : fromDecibels (segment.levelDbfs);
-            const int samples = samplesFor (rate, segment.seconds);
-
-            for (int n = 0; n < samples; ++n)
-            {
-                const auto x = static_cast<double> (static_cast<float> (amplitude * std::sin (phase)));
-                meter.process (x, stereo ? x : 0.0);
-                phase += 2.0 * pi * frequency / rate;
-            }
+            const auto x = static_cast<double> (static_cast<float> (amplitude * std::sin (phase)));
+            meter.process (x, stereo ? x : 0.0);
+            phase += 2.0 * pi * frequency / rate;
         }
     }
+}
 
-    /** Power gain of the K-weighting at a frequency for a 48 kHz stream, from the two filters of
-        the BS.1770 table (high shelf, then the high pass with numerator 1, -2, 1). */
-    double kWeightingPowerGain (double frequency)
-    {
-        const auto z = std::polar (1.0, -2.0 * pi * frequency / 48000.0);   // one sample of delay
-        const auto stage = [z] (double b0, double b1, double b2, double a1, double a2)
-        {
-            return (b0 + b1 * z + b2 * z * z) / (1.0 + a1 * z + a2 * z * z);
-        };
+/** Power gain of the K-weighting at a frequency for a 48 kHz stream, from the two filters of
+    the BS.1770 table (high shelf, then the high pass with numerator 1, -2, 1). */
+double kWeightingPowerGain (double frequency)
+{
+    const auto z = std::polar (1.0, -2.0 * pi * frequency / 48000.0); // one sample of delay
+    const auto stage = [z] (double b0, double b1, double b2, double a1, double a2) { return (b0 + b1 * z + b2 * z * z) / (1.0 + a1 * z + a2 * z * z); };
 
-        const auto shelf = stage (1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585);
-        const auto highPass = stage (1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621);
-        return std::norm (shelf * highPass);
-    }
+    const auto shelf = stage (1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585);
+    const auto highPass = stage (1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621);
+    return std::norm (shelf * highPass);
+}
 
-    /** Loudness of a steady sine of peak amplitude A on both channels: each has mean square A^2 / 2. */
-    double stereoSineLoudness (double amplitude, double frequency)
-    {
-        return -0.691 + 10.0 * std::log10 (2.0 * amplitude * amplitude / 2.0 * kWeightingPowerGain (frequency));
-    }
+/** Loudness of a steady sine of peak amplitude A on both channels: each has mean square A^2 / 2. */
+double stereoSineLoudness (double amplitude, double frequency)
+{
+    return -0.691 + 10.0 * std::log10 (2.0 * amplitude * amplitude / 2.0 * kWeightingPowerGain (frequency));
+}
 
-    /** The peak amplitude of a stereo sine that reads a given loudness. */
-    double stereoSineAmplitudeFor (double lufs, double frequency)
-    {
-        return std::sqrt (std::pow (10.0, (lufs + 0.691) / 10.0) / kWeightingPowerGain (frequency));
-    }
+/** The peak amplitude of a stereo sine that reads a given loudness. */
+double stereoSineAmplitudeFor (double lufs, double frequency) { return std::sqrt (std::pow (10.0, (lufs + 0.691) / 10.0) / kWeightingPowerGain (frequency)); }
 
-    Readings measure (double rate, const std::vector<Segment>& programme, bool stereo = true)
-    {
-        LoudnessMeter meter;
-        meter.prepare (rate);
-        meter.reset();
-        feed (meter, rate, programme, stereo);
-        return { meter.getMomentary(), meter.getShortTerm(), meter.getIntegrated() };
-    }
+Readings measure (double rate, const std::vector<Segment>& programme, bool stereo = true)
+{
+    LoudnessMeter meter;
+    meter.prepare (rate);
+    meter.reset();
+    feed (meter, rate, programme, stereo);
+    return { meter.getMomentary(), meter.getShortTerm(), meter.getIntegrated() };
+}
 }
 
 TEST (LoudnessMeter, KWeightingAtFortyEightKilohertzIsTheTabledFilter)
@@ -97,11 +91,16 @@ TEST (LoudnessMeter, KWeightingAtFortyEightKilohertzIsTheTabledFilter)
 
 TEST (LoudnessMeter, SteadySineReadsItsLoudnessOnEveryWindow)
 {
-    struct Case { double rate; bool stereo; double levelDbfs; double expected; };
+    struct Case
+    {
+        double rate;
+        bool stereo;
+        double levelDbfs;
+        double expected;
+    };
     const Case cases[] = {
-        { 48000.0, true, -23.0, -23.0 }, { 44100.0, true, -23.0, -23.0 }, { 96000.0, true, -23.0, -23.0 },
-        { 192000.0, true, -23.0, -23.0 }, { 48000.0, false, -23.0, -26.0 }, { 44100.0, false, -23.0, -26.0 },
-        { 48000.0, true, -33.0, -33.0 },   // Tech 3341 case 2
+        { 48000.0, true, -23.0, -23.0 },  { 44100.0, true, -23.0, -23.0 },  { 96000.0, true, -23.0, -23.0 }, { 192000.0, true, -23.0, -23.0 },
+        { 48000.0, false, -23.0, -26.0 }, { 44100.0, false, -23.0, -26.0 }, { 48000.0, true, -33.0, -33.0 }, // Tech 3341 case 2
     };
 
     for (const auto& c : cases)
@@ -116,7 +115,12 @@ TEST (LoudnessMeter, SteadySineReadsItsLoudnessOnEveryWindow)
 
 TEST (LoudnessMeter, GatingKeepsQuietPassagesOutOfTheIntegratedLoudness)
 {
-    struct Case { const char* name; std::vector<Segment> programme; double integrated; };
+    struct Case
+    {
+        const char* name;
+        std::vector<Segment> programme;
+        double integrated;
+    };
     const Case cases[] = {
         { "20 s at -20 then 20 s at -40", { { 20.0, -20.0 }, { 20.0, -40.0 } }, -20.0 },
         { "Tech 3341 case 3", { { 10.0, -36.0 }, { 60.0, -23.0 }, { 10.0, -36.0 } }, -23.0 },
@@ -214,7 +218,11 @@ TEST (LoudnessMeter, MomentaryAndShortTermWindowsHoldExactlyFourAndThirtyBlocks)
     // read at a block boundary some blocks after its end. A window of n blocks then holds b burst
     // blocks and reads the burst's loudness plus 10 log10 (b / n): a 300 ms burst just ended reads
     // 1.25 dB under it on the momentary window, where a three-block window would read it all.
-    struct Case { int burstBlocks; int blocksAfter; };
+    struct Case
+    {
+        int burstBlocks;
+        int blocksAfter;
+    };
     const Case cases[] = { { 3, 0 }, { 3, 1 }, { 2, 0 }, { 4, 0 }, { 4, 1 }, { 4, 3 }, { 5, 0 }, { 29, 0 }, { 30, 0 }, { 30, 2 }, { 31, 1 } };
 
     const double rate = 48000.0, amplitude = 0.1;
@@ -228,7 +236,10 @@ TEST (LoudnessMeter, MomentaryAndShortTermWindowsHoldExactlyFourAndThirtyBlocks)
         meter.prepare (rate);
         meter.reset();
 
-        const auto silence = [&meter] (int samples) { for (int n = 0; n < samples; ++n) meter.process (0.0, 0.0); };
+        const auto silence = [&meter] (int samples) {
+            for (int n = 0; n < samples; ++n)
+                meter.process (0.0, 0.0);
+        };
         silence (30 * block);
 
         for (int n = 0; n < c.burstBlocks * block; ++n)
@@ -254,7 +265,11 @@ TEST (LoudnessMeter, IntegratedLoudnessIsTheCentreOfTheBinTheBlocksFallIn)
     // trunc ((L + 70) * 10), and the integrated loudness is computed from bin centres. A steady tone
     // puts every block into one bin, so it reads that bin's centre: a tone at -23.04 LUFS lies in
     // the bin from -23.1 to -23.0 and reads -23.05 (the bin above would read -22.95).
-    struct Case { double lufs; double binCentre; };
+    struct Case
+    {
+        double lufs;
+        double binCentre;
+    };
     const Case cases[] = { { -23.04, -23.05 }, { -18.02, -18.05 }, { -40.43, -40.45 }, { -5.01, -5.05 }, { -31.17, -31.15 } };
 
     for (const auto& c : cases)
@@ -283,7 +298,11 @@ TEST (LoudnessMeter, IntegratedLoudnessIsTheCentreOfTheBinTheBlocksFallIn)
 
 TEST (LoudnessMeter, BlocksAreTheNearestWholeNumberOfSamplesToOneTenthOfASecond)
 {
-    struct Case { double rate; int block; };
+    struct Case
+    {
+        double rate;
+        int block;
+    };
     const Case cases[] = { { 44100.0, 4410 }, { 48000.0, 4800 }, { 96000.0, 9600 }, { 11025.0, 1103 }, { 22050.0, 2205 }, { 8.0, 1 }, { 4.0, 1 } };
 
     for (const auto& c : cases)
@@ -298,7 +317,12 @@ TEST (SlidingLoudness, MaximaCatchBurstsWhereverTheyStart)
 {
     // A 400 ms (or 3 s) burst must read its full loudness as the maximum momentary (or short-term)
     // loudness however it falls against the meter's blocks.
-    struct Case { double burstSeconds; bool shortTerm; int offsetSamples; };
+    struct Case
+    {
+        double burstSeconds;
+        bool shortTerm;
+        int offsetSamples;
+    };
     const Case cases[] = { { 0.4, false, 0 }, { 0.4, false, 2401 }, { 0.4, false, 4799 }, { 3.0, true, 1234 }, { 3.0, true, 4321 } };
 
     for (const auto& c : cases)

@@ -15,46 +15,47 @@ using namespace velmora::test;
 
 namespace
 {
-    std::vector<float> programme (double rate, unsigned seed)
+std::vector<float> programme (double rate, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::normal_distribution<float> noise (0.0f, 0.1f);
+    auto signal = sine (rate, 440.0, 0.5, samplesFor (rate, 1.5));
+
+    for (auto& x : signal)
+        x += noise (random);
+
+    return signal;
+}
+
+/** Every published value of the snapshot, taking slot 0 and leaving slot 1. */
+std::vector<float> readAll (MeterSnapshot& s)
+{
+    std::vector<float> values;
+
+    for (auto& c : s.channels)
+        values.insert (values.end(),
+                       { c.vu.load(), takePeak (c.vuPeak[0]), takePeak (c.truePeak[0]), c.ppm[0].load(), c.ppm[1].load(), takePeak (c.ppmPeak[0][0]),
+                         takePeak (c.ppmPeak[0][1]) });
+
+    values.insert (values.end(), { s.momentary.load(), s.shortTerm.load(), s.integrated.load() });
+    return values;
+}
+
+std::vector<float> meterInBlocks (const std::vector<float>& left, const std::vector<float>* right, int block)
+{
+    MeterEngine engine;
+    MeterSnapshot snapshot;
+    engine.prepare (48000.0);
+
+    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (block))
     {
-        std::mt19937 random (seed);
-        std::normal_distribution<float> noise (0.0f, 0.1f);
-        auto signal = sine (rate, 440.0, 0.5, samplesFor (rate, 1.5));
-
-        for (auto& x : signal)
-            x += noise (random);
-
-        return signal;
+        const int n = static_cast<int> (std::min<size_t> (static_cast<size_t> (block), left.size() - start));
+        engine.process (left.data() + start, right != nullptr ? right->data() + start : nullptr, n);
+        engine.publish (snapshot);
     }
 
-    /** Every published value of the snapshot, taking slot 0 and leaving slot 1. */
-    std::vector<float> readAll (MeterSnapshot& s)
-    {
-        std::vector<float> values;
-
-        for (auto& c : s.channels)
-            values.insert (values.end(), { c.vu.load(), takePeak (c.vuPeak[0]), takePeak (c.truePeak[0]), c.ppm[0].load(), c.ppm[1].load(),
-                                           takePeak (c.ppmPeak[0][0]), takePeak (c.ppmPeak[0][1]) });
-
-        values.insert (values.end(), { s.momentary.load(), s.shortTerm.load(), s.integrated.load() });
-        return values;
-    }
-
-    std::vector<float> meterInBlocks (const std::vector<float>& left, const std::vector<float>* right, int block)
-    {
-        MeterEngine engine;
-        MeterSnapshot snapshot;
-        engine.prepare (48000.0);
-
-        for (size_t start = 0; start < left.size(); start += static_cast<size_t> (block))
-        {
-            const int n = static_cast<int> (std::min<size_t> (static_cast<size_t> (block), left.size() - start));
-            engine.process (left.data() + start, right != nullptr ? right->data() + start : nullptr, n);
-            engine.publish (snapshot);
-        }
-
-        return readAll (snapshot);
-    }
+    return readAll (snapshot);
+}
 }
 
 TEST (MeterEngine, ReadingsDoNotDependOnTheBlockSize)
@@ -111,7 +112,11 @@ TEST (MeterEngine, EachChannelReadsItsOwnInput)
     // mid channel reads |L + R| / 2: with one tone on both inputs a sine of their mean amplitude;
     // with two tones a waveform whose quasi-peak reading lies a little under its highest sample.
     // Its true peak is the larger of the inputs' own.
-    struct Case { const char* name; double leftAmplitude, leftFrequency, rightAmplitude, rightFrequency; };
+    struct Case
+    {
+        const char* name;
+        double leftAmplitude, leftFrequency, rightAmplitude, rightFrequency;
+    };
     const Case cases[] = {
         { "louder left, one tone", 0.5, 1000.0, 0.125, 1000.0 },
         { "louder right, one tone", 0.125, 1000.0, 0.5, 1000.0 },
@@ -149,7 +154,11 @@ TEST (MeterEngine, EachChannelReadsItsOwnInput)
         const bool oneTone = c.leftFrequency == c.rightFrequency;
         const double midAmplitude = oneTone ? (c.leftAmplitude + c.rightAmplitude) / 2.0 : midPeak;
 
-        struct Expected { const char* channel; double vu, ppmLow, ppmHigh, truePeak; };
+        struct Expected
+        {
+            const char* channel;
+            double vu, ppmLow, ppmHigh, truePeak;
+        };
         const Expected expected[] = {
             { "left", sums[0] / count, 0.98 * c.leftAmplitude, 1.02 * c.leftAmplitude, c.leftAmplitude },
             { "right", sums[1] / count, 0.98 * c.rightAmplitude, 1.02 * c.rightAmplitude, c.rightAmplitude },
@@ -181,8 +190,7 @@ TEST (MeterEngine, EachTakeReadsOnlyWhatCameSinceThatSlotsLastTake)
     MeterSnapshot snapshot;
     engine.prepare (rate);
 
-    const auto play = [&] (double amplitude, double seconds)
-    {
+    const auto play = [&] (double amplitude, double seconds) {
         const auto signal = sine (rate, 1000.0, amplitude, samplesFor (rate, seconds));
 
         for (size_t start = 0; start < signal.size(); start += 480)
@@ -193,16 +201,16 @@ TEST (MeterEngine, EachTakeReadsOnlyWhatCameSinceThatSlotsLastTake)
         }
     };
 
-    struct Take { float vu, truePeak, ppmOne, ppmTwo; };
-    const auto take = [&] (int slot, int channel)
+    struct Take
     {
+        float vu, truePeak, ppmOne, ppmTwo;
+    };
+    const auto take = [&] (int slot, int channel) {
         auto& c = snapshot.channels[channel];
-        return Take { takePeak (c.vuPeak[slot]), takePeak (c.truePeak[slot]), takePeak (c.ppmPeak[slot][ppmTypeOne]),
-                      takePeak (c.ppmPeak[slot][ppmTypeTwo]) };
+        return Take { takePeak (c.vuPeak[slot]), takePeak (c.truePeak[slot]), takePeak (c.ppmPeak[slot][ppmTypeOne]), takePeak (c.ppmPeak[slot][ppmTypeTwo]) };
     };
 
-    const auto expectPassage = [] (const Take& t, double amplitude)
-    {
+    const auto expectPassage = [] (const Take& t, double amplitude) {
         // The VU needle overshoots its rest point 2A/pi by about 1.25 %.
         EXPECT_NEAR (t.vu, 2.0 * amplitude / pi * 1.0125, 0.01 * amplitude);
         EXPECT_NEAR (t.truePeak, amplitude, 0.02 * amplitude);
@@ -210,8 +218,7 @@ TEST (MeterEngine, EachTakeReadsOnlyWhatCameSinceThatSlotsLastTake)
         EXPECT_NEAR (t.ppmTwo, amplitude, 0.03 * amplitude);
     };
 
-    const auto takeAll = [&] (const char* passage, double amplitude)
-    {
+    const auto takeAll = [&] (const char* passage, double amplitude) {
         for (int slot : { editorReader, embeddedReader })
         {
             for (int k = 0; k < 3; ++k)

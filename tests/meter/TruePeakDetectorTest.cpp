@@ -20,60 +20,68 @@ using namespace velmora::test;
 
 namespace
 {
-    /** Highest per-sample reading once the filters have filled (after the first 0.1 s). */
-    double settledTruePeak (double rate, const std::vector<float>& signal)
+/** Highest per-sample reading once the filters have filled (after the first 0.1 s). */
+double settledTruePeak (double rate, const std::vector<float>& signal)
+{
+    TruePeakDetector detector;
+    detector.prepare (rate);
+    double peak = 0.0;
+    const size_t fill = static_cast<size_t> (rate * 0.1);
+
+    for (size_t n = 0; n < signal.size(); ++n)
     {
-        TruePeakDetector detector;
-        detector.prepare (rate);
-        double peak = 0.0;
-        const size_t fill = static_cast<size_t> (rate * 0.1);
+        const double reading = detector.processSample (signal[n]);
 
-        for (size_t n = 0; n < signal.size(); ++n)
-        {
-            const double reading = detector.processSample (signal[n]);
-
-            if (n >= fill)
-                peak = std::max (peak, reading);
-        }
-
-        return peak;
+        if (n >= fill)
+            peak = std::max (peak, reading);
     }
 
-    bool closeEnough (float actual, float expected, float relativeTolerance)
-    {
-        return std::abs (actual - expected) <= relativeTolerance * std::max (1.0f, std::abs (expected));
-    }
+    return peak;
+}
 
-    /** Whether a kernel left the whole detector state as the reference did: ring positions, both
-        mirrored rings (both halves) and the last two oversampled values. The first ring holds
-        inputs, so it must match exactly; the second holds filtered values, which vector kernels
-        may round differently. */
-    testing::AssertionResult sameState (const TruePeakState& actual, const TruePeakState& expected, float relativeTolerance)
-    {
-        if (actual.firstPosition != expected.firstPosition || actual.secondPosition != expected.secondPosition)
-            return testing::AssertionFailure() << "ring positions " << actual.firstPosition << "/" << actual.secondPosition
-                                               << " instead of " << expected.firstPosition << "/" << expected.secondPosition;
+bool closeEnough (float actual, float expected, float relativeTolerance)
+{
+    return std::abs (actual - expected) <= relativeTolerance * std::max (1.0f, std::abs (expected));
+}
 
-        if (std::memcmp (actual.firstRing, expected.firstRing, sizeof (actual.firstRing)) != 0)
-            return testing::AssertionFailure() << "first ring differs";
+/** Whether a kernel left the whole detector state as the reference did: ring positions, both
+    mirrored rings (both halves) and the last two oversampled values. The first ring holds
+    inputs, so it must match exactly; the second holds filtered values, which vector kernels
+    may round differently. */
+testing::AssertionResult sameState (const TruePeakState& actual, const TruePeakState& expected, float relativeTolerance)
+{
+    if (actual.firstPosition != expected.firstPosition || actual.secondPosition != expected.secondPosition)
+        return testing::AssertionFailure() << "ring positions " << actual.firstPosition << "/" << actual.secondPosition << " instead of "
+                                           << expected.firstPosition << "/" << expected.secondPosition;
 
-        for (size_t i = 0; i < std::size (actual.secondRing); ++i)
-            if (! closeEnough (actual.secondRing[i], expected.secondRing[i], relativeTolerance))
-                return testing::AssertionFailure() << "second ring [" << i << "] " << actual.secondRing[i] << " instead of " << expected.secondRing[i];
+    if (std::memcmp (actual.firstRing, expected.firstRing, sizeof (actual.firstRing)) != 0)
+        return testing::AssertionFailure() << "first ring differs";
 
-        if (! closeEnough (actual.previous, expected.previous, relativeTolerance))
-            return testing::AssertionFailure() << "previous " << actual.previous << " instead of " << expected.previous;
+    for (size_t i = 0; i < std::size (actual.secondRing); ++i)
+        if (! closeEnough (actual.secondRing[i], expected.secondRing[i], relativeTolerance))
+            return testing::AssertionFailure() << "second ring [" << i << "] " << actual.secondRing[i] << " instead of " << expected.secondRing[i];
 
-        if (! closeEnough (actual.beforePrevious, expected.beforePrevious, relativeTolerance))
-            return testing::AssertionFailure() << "beforePrevious " << actual.beforePrevious << " instead of " << expected.beforePrevious;
+    if (! closeEnough (actual.previous, expected.previous, relativeTolerance))
+        return testing::AssertionFailure() << "previous " << actual.previous << " instead of " << expected.previous;
 
-        return testing::AssertionSuccess();
-    }
+    if (! closeEnough (actual.beforePrevious, expected.beforePrevious, relativeTolerance))
+        return testing::AssertionFailure() << "beforePrevious " << actual.beforePrevious << " instead of " << expected.beforePrevious;
+
+    return testing::AssertionSuccess();
+}
 }
 
 TEST (TruePeakDetector, ReadsKnownInterSamplePeaksWithinOneHundredthOfADecibel)
 {
-    struct Case { const char* name; double frequencyOverRate; double frequency; double amplitude; double phase; double expectedDb; };
+    struct Case
+    {
+        const char* name;
+        double frequencyOverRate;
+        double frequency;
+        double amplitude;
+        double phase;
+        double expectedDb;
+    };
     const Case cases[] = {
         { "fs/4 at 45 degrees (samples at -3.01 dBFS)", 0.25, 0.0, 1.0, pi / 4.0, 0.0 },
         { "997 Hz at half scale", 0.0, 997.0, 0.5, 0.0, -6.0206 },
@@ -101,11 +109,16 @@ TEST (TruePeakDetector, SamplePeaksOfTheQuarterRateToneReallyAreThreeDecibelsDow
 
 TEST (TruePeakDetector, ChoosesItsConfigurationByRateAtTheBoundaries)
 {
-    struct Case { double rate; bool firstStage; int taps; int phases; };
+    struct Case
+    {
+        double rate;
+        bool firstStage;
+        int taps;
+        int phases;
+    };
     const Case cases[] = {
-        { 44100.0, true, 256, 4 }, { 50000.0, true, 256, 4 }, { 50001.0, true, 64, 4 },
-        { 96000.0, true, 64, 4 },  { 100000.0, true, 64, 4 }, { 100001.0, false, 64, 2 },
-        { 192000.0, false, 64, 2 },
+        { 44100.0, true, 256, 4 }, { 50000.0, true, 256, 4 },  { 50001.0, true, 64, 4 },   { 96000.0, true, 64, 4 },
+        { 100000.0, true, 64, 4 }, { 100001.0, false, 64, 2 }, { 192000.0, false, 64, 2 },
     };
 
     for (const auto& c : cases)
@@ -161,7 +174,12 @@ TEST (TruePeakDetector, EveryKernelMatchesTheSampleBySampleReference)
 
     // The scalar kernel must agree bit for bit; vector kernels sum in another order and may fuse
     // multiply-adds, so they may differ in the last bits of a float.
-    struct Kernel { const char* name; TruePeakKernel kernel; float relativeTolerance; };
+    struct Kernel
+    {
+        const char* name;
+        TruePeakKernel kernel;
+        float relativeTolerance;
+    };
     std::vector<Kernel> kernels { { "scalar", truePeakKernelScalar(), 0.0f } };
 
     if (truePeakKernelSse2() != nullptr)

@@ -10,22 +10,19 @@ using namespace velmora::test;
 
 namespace
 {
-    using PreferencesStore = FreshUser;
+using PreferencesStore = FreshUser;
 
-    std::unique_ptr<juce::XmlElement> settingsXml()
-    {
-        return juce::parseXML (Preferences::file());
-    }
+std::unique_ptr<juce::XmlElement> settingsXml() { return juce::parseXML (Preferences::file()); }
 
-    juce::String storedValue (const juce::String& key)
-    {
-        if (auto xml = settingsXml())
-            for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-                if (value->getStringAttribute ("name") == key)
-                    return value->getStringAttribute ("val");
+juce::String storedValue (const juce::String& key)
+{
+    if (auto xml = settingsXml())
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == key)
+                return value->getStringAttribute ("val");
 
-        return "<missing>";
-    }
+    return "<missing>";
+}
 }
 
 TEST_F (PreferencesStore, LivesInTheUsersSettingsFolder)
@@ -40,10 +37,10 @@ TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
 
     EXPECT_FALSE (Preferences::file().exists());
     forgetTips();
-    EXPECT_TRUE (tipsOn());   // tooltips start on
+    EXPECT_TRUE (tipsOn()); // tooltips start on
     forgetTips();
-    EXPECT_FALSE (isEnglish());   // Spanish system, no stored choice
-    EXPECT_EQ (liveColour (Slot::fondo), juce::Colour (0xFF080B10));   // Black glass
+    EXPECT_FALSE (isEnglish()); // Spanish system, no stored choice
+    EXPECT_EQ (liveColour (Slot::fondo), juce::Colour (0xFF080B10)); // Black glass
     EXPECT_EQ (baseThemeFlag(), 0);
     EXPECT_TRUE (themeSelection().isEmpty());
 }
@@ -51,8 +48,9 @@ TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
 TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)
 {
     Preferences::file().getParentDirectory().createDirectory();
-    Preferences::file().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                                         "  <VALUE name=\"otherFeature\" val=\"keep me\"/>\n  <VALUE name=\"temaPropio\" val=\"familia:jade\"/>\n</PROPERTIES>\n");
+    Preferences::file().replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+        "  <VALUE name=\"otherFeature\" val=\"keep me\"/>\n  <VALUE name=\"temaPropio\" val=\"familia:jade\"/>\n</PROPERTIES>\n");
 
     EXPECT_TRUE (writePreference ("lang", true));
 
@@ -73,7 +71,7 @@ TEST_F (PreferencesStore, ADamagedFileReadsAsDefaultsAndIsReplacedByTheNextWrite
     Preferences::file().replaceWithText ("<PROPERTIES><VALUE name=\"tips\" val=\"0\"");
 
     forgetTips();
-    EXPECT_TRUE (tipsOn());   // the damaged "off" is not read
+    EXPECT_TRUE (tipsOn()); // the damaged "off" is not read
     forgetTips();
     EXPECT_TRUE (writePreference ("theme", 1));
     EXPECT_EQ (storedValue ("theme"), "1");
@@ -92,7 +90,7 @@ TEST_F (PreferencesStore, AFailedSaveIsQuietAndTheChoiceHoldsUntilTheModuleIsLoa
     setEnglish (false);
     EXPECT_FALSE (isEnglish());
 
-    forgetLanguage();   // as when the host loads the module again
+    forgetLanguage(); // as when the host loads the module again
     EXPECT_TRUE (isEnglish());
 }
 

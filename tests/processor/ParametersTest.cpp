@@ -11,8 +11,23 @@ using namespace velmora;
 
 TEST (Parameters, TwelveInTheirOrderWithIdsNamesRangesDefaultsAndTexts)
 {
-    enum Kind { choice, whole, toggle };
-    struct Expected { const char* id; Kind kind; const char* name; float minimum; float maximum; float defaultValue; const char* label; std::vector<const char*> choices; };
+    enum Kind
+    {
+        choice,
+        whole,
+        toggle
+    };
+    struct Expected
+    {
+        const char* id;
+        Kind kind;
+        const char* name;
+        float minimum;
+        float maximum;
+        float defaultValue;
+        const char* label;
+        std::vector<const char*> choices;
+    };
     const std::vector<Expected> expected {
         { "meter", choice, "Meter", 0, 2, 0, "", { "VU", "PPM", "LUFS" } },
         { "cal", whole, "VU Calibration", -24, -6, -18, "dBFS", {} },

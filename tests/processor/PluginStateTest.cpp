@@ -10,82 +10,87 @@ using namespace velmora;
 
 namespace
 {
-    /** The framework's binary XML block around a text, with a length field that may lie. */
-    juce::MemoryBlock blockOf (const juce::String& xml, juce::uint32 magic = 0x21324356, std::optional<juce::int32> length = {})
+/** The framework's binary XML block around a text, with a length field that may lie. */
+juce::MemoryBlock blockOf (const juce::String& xml, juce::uint32 magic = 0x21324356, std::optional<juce::int32> length = {})
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (static_cast<int> (magic));
+    out.writeInt (length.value_or (static_cast<juce::int32> (xml.getNumBytesAsUTF8())));
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String stateXml (const juce::String& rootAttributes, const juce::String& calValue = "-12", const juce::String& root = "STATE")
+{
+    return "<" + root + " " + rootAttributes + "><PARAM id=\"meter\" value=\"2\"/><PARAM id=\"cal\" value=\"" + calValue
+        + "\"/><PARAM id=\"lufs_i\" value=\"1\"/></" + root + ">";
+}
+
+float raw (VelmoraAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
+
+const char* const parameterOrder[] = {
+    "meter", "cal", "hold", "mode", "ppm_type", "ppm_cal", "ppm_hold", "ppm_mode", "lufs_hold", "lufs_m", "lufs_s", "lufs_i"
+};
+
+/** The XML text of a saved block. */
+std::unique_ptr<juce::XmlElement> savedXml (VelmoraAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8));
+}
+
+/** A save holds root "STATE" with the editor size, and exactly the twelve parameters in the
+    order the host sees them, each with its current value and nothing else. */
+void expectCleanSave (VelmoraAudioProcessor& processor)
+{
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "STATE");
+    const bool sizeKnown = processor.editorWidth.load() > 0 && processor.editorHeight.load() > 0;
+    EXPECT_EQ (xml->getNumAttributes(), sizeKnown ? 2 : 0);
+
+    if (sizeKnown)
     {
-        juce::MemoryOutputStream out;
-        out.writeInt (static_cast<int> (magic));
-        out.writeInt (length.value_or (static_cast<juce::int32> (xml.getNumBytesAsUTF8())));
-        out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
+        EXPECT_EQ (xml->getStringAttribute ("uiW"), juce::String (processor.editorWidth.load()));
+        EXPECT_EQ (xml->getStringAttribute ("uiH"), juce::String (processor.editorHeight.load()));
     }
+    ASSERT_EQ (xml->getNumChildElements(), 12);
 
-    juce::String stateXml (const juce::String& rootAttributes, const juce::String& calValue = "-12", const juce::String& root = "STATE")
+    for (int i = 0; i < 12; ++i)
     {
-        return "<" + root + " " + rootAttributes + "><PARAM id=\"meter\" value=\"2\"/><PARAM id=\"cal\" value=\"" + calValue
-               + "\"/><PARAM id=\"lufs_i\" value=\"1\"/></" + root + ">";
+        const auto* child = xml->getChildElement (i);
+        SCOPED_TRACE (parameterOrder[i]);
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getNumAttributes(), 2);
+        EXPECT_EQ (child->getStringAttribute ("id"), parameterOrder[i]);
+        ASSERT_TRUE (child->hasAttribute ("value"));
+        EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("value", -1000.0)), raw (processor, parameterOrder[i]));
+        EXPECT_EQ (child->getNumChildElements(), 0);
     }
+}
 
-    float raw (VelmoraAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
-
-    const char* const parameterOrder[] = { "meter", "cal", "hold", "mode", "ppm_type", "ppm_cal",
-                                           "ppm_hold", "ppm_mode", "lufs_hold", "lufs_m", "lufs_s", "lufs_i" };
-
-    /** The XML text of a saved block. */
-    std::unique_ptr<juce::XmlElement> savedXml (VelmoraAudioProcessor& processor)
+/** Counts the host notifications of one parameter. */
+struct ChangeCounter : juce::AudioProcessorParameter::Listener
+{
+    int changes = 0;
+    float lastValue = -1.0f;
+    void parameterValueChanged (int, float value) override
     {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8));
+        ++changes;
+        lastValue = value;
     }
-
-    /** A save holds root "STATE" with the editor size, and exactly the twelve parameters in the
-        order the host sees them, each with its current value and nothing else. */
-    void expectCleanSave (VelmoraAudioProcessor& processor)
-    {
-        const auto xml = savedXml (processor);
-        ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (xml->getTagName(), "STATE");
-        const bool sizeKnown = processor.editorWidth.load() > 0 && processor.editorHeight.load() > 0;
-        EXPECT_EQ (xml->getNumAttributes(), sizeKnown ? 2 : 0);
-
-        if (sizeKnown)
-        {
-            EXPECT_EQ (xml->getStringAttribute ("uiW"), juce::String (processor.editorWidth.load()));
-            EXPECT_EQ (xml->getStringAttribute ("uiH"), juce::String (processor.editorHeight.load()));
-        }
-        ASSERT_EQ (xml->getNumChildElements(), 12);
-
-        for (int i = 0; i < 12; ++i)
-        {
-            const auto* child = xml->getChildElement (i);
-            SCOPED_TRACE (parameterOrder[i]);
-            EXPECT_EQ (child->getTagName(), "PARAM");
-            EXPECT_EQ (child->getNumAttributes(), 2);
-            EXPECT_EQ (child->getStringAttribute ("id"), parameterOrder[i]);
-            ASSERT_TRUE (child->hasAttribute ("value"));
-            EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("value", -1000.0)), raw (processor, parameterOrder[i]));
-            EXPECT_EQ (child->getNumChildElements(), 0);
-        }
-    }
-
-    /** Counts the host notifications of one parameter. */
-    struct ChangeCounter : juce::AudioProcessorParameter::Listener
-    {
-        int changes = 0;
-        float lastValue = -1.0f;
-        void parameterValueChanged (int, float value) override { ++changes; lastValue = value; }
-        void parameterGestureChanged (int, bool) override {}
-    };
+    void parameterGestureChanged (int, bool) override {}
+};
 }
 
 TEST (PluginState, RoundTripRestoresEveryParameterAndTheEditorSize)
 {
     VelmoraAudioProcessor source;
     const std::pair<const char*, float> values[] = {
-        { "meter", 2 }, { "cal", -7 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -22 },
-        { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 },
+        { "meter", 2 },    { "cal", -7 },     { "hold", 3 },      { "mode", 1 },   { "ppm_type", 2 }, { "ppm_cal", -22 },
+        { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 },   { "lufs_i", 1 },
     };
 
     for (auto [id, value] : values)
@@ -126,7 +131,7 @@ TEST (PluginState, RoundTripRestoresEveryParameterAndTheEditorSize)
 TEST (PluginState, WithoutAKnownEditorSizeNoneIsWrittenAndNoneIsRestored)
 {
     VelmoraAudioProcessor source;
-    source.editorWidth = 800;   // height still unknown
+    source.editorWidth = 800; // height still unknown
     juce::MemoryBlock block;
     source.getStateInformation (block);
     EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8).contains ("uiW"));
@@ -146,7 +151,7 @@ TEST (PluginState, BlocksAndWhatTheyDo)
         const char* name;
         juce::MemoryBlock block;
         bool parametersLoaded;
-        int width, height;   // 640 x 360 means unchanged
+        int width, height; // 640 x 360 means unchanged
     };
 
     const auto good = stateXml ("");
@@ -157,7 +162,7 @@ TEST (PluginState, BlocksAndWhatTheyDo)
         { "root in lower case", blockOf (stateXml ("", "-12", "state")), true, 640, 360 },
         { "editor size", blockOf (stateXml ("uiW=\"1280\" uiH=\"720\"")), true, 1280, 720 },
         { "older scale 1.5", blockOf (stateXml ("uiScale=\"1.5\"")), true, 960, 540 },
-        { "older scale rounds ties to even", blockOf (stateXml ("uiScale=\"0.00390625\"")), true, 2, 1 },   // 2.5 x 1.40625
+        { "older scale rounds ties to even", blockOf (stateXml ("uiScale=\"0.00390625\"")), true, 2, 1 }, // 2.5 x 1.40625
         { "scale ignored beside a width", blockOf (stateXml ("uiScale=\"2\" uiW=\"700\" uiH=\"394\"")), true, 700, 394 },
         { "scale 0", blockOf (stateXml ("uiScale=\"0\"")), true, 640, 360 },
         { "negative scale", blockOf (stateXml ("uiScale=\"-1\"")), true, 640, 360 },
@@ -181,13 +186,19 @@ TEST (PluginState, BlocksAndWhatTheyDo)
         { "size with a sign", blockOf (stateXml ("uiW=\"+960\" uiH=\"540\"")), true, 640, 360 },
         { "size with trailing junk", blockOf (stateXml ("uiW=\"960px\" uiH=\"540\"")), true, 640, 360 },
         { "height not a number", blockOf (stateXml ("uiW=\"960\" uiH=\"tall\"")), true, 640, 360 },
-        { "a later version's extras", blockOf ("<STATE uiW=\"800\" uiH=\"450\" future=\"yes\"><PARAM id=\"meter\" value=\"2\" curve=\"log\"/>"
-                                               "<PARAM id=\"cal\" value=\"-12\"/><PARAM id=\"lufs_i\" value=\"1\"/><PARAM id=\"new_one\" value=\"3\"/>"
-                                               "<SKIN><COLOUR v=\"1\"/></SKIN></STATE>"), true, 800, 450 },
-        { "the first of two values wins", blockOf ("<STATE><PARAM id=\"meter\" value=\"2\"/><PARAM id=\"meter\" value=\"1\"/>"
-                                                   "<PARAM id=\"cal\" value=\"-12\"/><PARAM id=\"lufs_i\" value=\"1\"/></STATE>"), true, 640, 360 },
-        { "a parameter without a value keeps its default", blockOf ("<STATE><PARAM id=\"meter\" value=\"2\"/><PARAM id=\"cal\" value=\"-12\"/>"
-                                                                    "<PARAM id=\"lufs_i\" value=\"1\"/><PARAM id=\"hold\"/></STATE>"), true, 640, 360 },
+        { "a later version's extras",
+          blockOf ("<STATE uiW=\"800\" uiH=\"450\" future=\"yes\"><PARAM id=\"meter\" value=\"2\" curve=\"log\"/>"
+                   "<PARAM id=\"cal\" value=\"-12\"/><PARAM id=\"lufs_i\" value=\"1\"/><PARAM id=\"new_one\" value=\"3\"/>"
+                   "<SKIN><COLOUR v=\"1\"/></SKIN></STATE>"),
+          true, 800, 450 },
+        { "the first of two values wins",
+          blockOf ("<STATE><PARAM id=\"meter\" value=\"2\"/><PARAM id=\"meter\" value=\"1\"/>"
+                   "<PARAM id=\"cal\" value=\"-12\"/><PARAM id=\"lufs_i\" value=\"1\"/></STATE>"),
+          true, 640, 360 },
+        { "a parameter without a value keeps its default",
+          blockOf ("<STATE><PARAM id=\"meter\" value=\"2\"/><PARAM id=\"cal\" value=\"-12\"/>"
+                   "<PARAM id=\"lufs_i\" value=\"1\"/><PARAM id=\"hold\"/></STATE>"),
+          true, 640, 360 },
     };
 
     for (const auto& c : cases)

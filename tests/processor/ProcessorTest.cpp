@@ -18,63 +18,73 @@ using namespace velmora::test;
 
 namespace
 {
-    using Layout = juce::AudioProcessor::BusesLayout;
+using Layout = juce::AudioProcessor::BusesLayout;
 
-    Layout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
-    {
-        Layout layout;
-        layout.inputBuses.add (input);
-        layout.outputBuses.add (output);
-        return layout;
-    }
+Layout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    Layout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
 
-    /** A processor set up as a host would for a channel count and rate. */
-    std::unique_ptr<VelmoraAudioProcessor> preparedProcessor (int channels, double rate, int block = 512)
-    {
-        auto processor = std::make_unique<VelmoraAudioProcessor>();
-        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        EXPECT_TRUE (processor->setBusesLayout (layoutOf (set, set)));
-        processor->setRateAndBufferSizeDetails (rate, block);
-        processor->prepareToPlay (rate, block);
-        return processor;
-    }
+/** A processor set up as a host would for a channel count and rate. */
+std::unique_ptr<VelmoraAudioProcessor> preparedProcessor (int channels, double rate, int block = 512)
+{
+    auto processor = std::make_unique<VelmoraAudioProcessor>();
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (processor->setBusesLayout (layoutOf (set, set)));
+    processor->setRateAndBufferSizeDetails (rate, block);
+    processor->prepareToPlay (rate, block);
+    return processor;
+}
 
-    /** Samples no meter should ever alter: NaN, infinities, denormals, extremes and noise. */
-    void fillWithHostileSamples (juce::AudioBuffer<float>& buffer, unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> uniform (-1.5f, 1.5f);
-        const float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                   -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
-                                   -1.0e-40f, std::numeric_limits<float>::max(), -0.0f };
+/** Samples no meter should ever alter: NaN, infinities, denormals, extremes and noise. */
+void fillWithHostileSamples (juce::AudioBuffer<float>& buffer, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> uniform (-1.5f, 1.5f);
+    const float specials[] = { std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::denorm_min(),
+                               -1.0e-40f,
+                               std::numeric_limits<float>::max(),
+                               -0.0f };
 
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-                buffer.setSample (c, n, n % 5 == 0 ? specials[(static_cast<size_t> (n) / 5 + static_cast<size_t> (c)) % 7] : uniform (random));
-    }
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            buffer.setSample (c, n, n % 5 == 0 ? specials[(static_cast<size_t> (n) / 5 + static_cast<size_t> (c)) % 7] : uniform (random));
+}
 
-    void process (VelmoraAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
-    {
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-    }
+void process (VelmoraAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
 
-    void feedTone (VelmoraAudioProcessor& processor, int channels, int samples, double amplitude = 0.25)
-    {
-        juce::AudioBuffer<float> buffer (channels, samples);
-        const auto tone = sine (48000.0, 1000.0, amplitude, samples);
+void feedTone (VelmoraAudioProcessor& processor, int channels, int samples, double amplitude = 0.25)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    const auto tone = sine (48000.0, 1000.0, amplitude, samples);
 
-        for (int c = 0; c < channels; ++c)
-            buffer.copyFrom (c, 0, tone.data(), samples);
+    for (int c = 0; c < channels; ++c)
+        buffer.copyFrom (c, 0, tone.data(), samples);
 
-        process (processor, buffer);
-    }
+    process (processor, buffer);
+}
 }
 
 TEST (Processor, AcceptsOnlyMatchingMonoAndStereoLayouts)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { const char* name; Set input; Set output; bool accepted; };
+    struct Case
+    {
+        const char* name;
+        Set input;
+        Set output;
+        bool accepted;
+    };
     const Case cases[] = {
         { "mono", Set::mono(), Set::mono(), true },
         { "stereo", Set::stereo(), Set::stereo(), true },
@@ -131,7 +141,12 @@ TEST (Processor, BufferChannelZeroIsLeftAndOneIsRight)
     // Different tones and levels on the two buffer channels; every published reading of the left
     // display channel must come from buffer channel 0 and every one of the right from channel 1.
     // A steady sine of peak A reads A on both PPM ballistics and in true peak, 2A/pi on the VU needle.
-    struct Case { const char* name; double amplitude[2]; double frequency[2]; };
+    struct Case
+    {
+        const char* name;
+        double amplitude[2];
+        double frequency[2];
+    };
     const Case cases[] = {
         { "louder on channel 0", { 0.5, 0.125 }, { 1000.0, 2500.0 } },
         { "louder on channel 1", { 0.125, 0.5 }, { 2500.0, 1000.0 } },
@@ -142,8 +157,7 @@ TEST (Processor, BufferChannelZeroIsLeftAndOneIsRight)
         SCOPED_TRACE (c.name);
         auto processor = preparedProcessor (2, 48000.0);
         const int length = 96000, block = 512;
-        const std::vector<float> tones[2] = { sine (48000.0, c.frequency[0], c.amplitude[0], length),
-                                              sine (48000.0, c.frequency[1], c.amplitude[1], length) };
+        const std::vector<float> tones[2] = { sine (48000.0, c.frequency[0], c.amplitude[0], length), sine (48000.0, c.frequency[1], c.amplitude[1], length) };
 
         for (int start = 0; start < length; start += block)
         {
@@ -242,9 +256,13 @@ TEST (AllocationGuard, SeesAllocationsAndLocks)
     std::mutex mutex;
     AllocationGuard guard;
     std::vector<int> v (100);
-    { std::lock_guard<std::mutex> lock (mutex); }
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+    }
     juce::CriticalSection section;
-    { const juce::ScopedLock lock (section); }
+    {
+        const juce::ScopedLock lock (section);
+    }
     EXPECT_GE (guard.allocations(), 1);
     EXPECT_GE (guard.locks(), 2);
 }
@@ -317,8 +335,9 @@ TEST (Processor, AbsurdSampleRatesNeverPublishInfinityOrNaN)
                     published.insert (published.end(), { channel.vu.load(), channel.ppm[0].load(), channel.ppm[1].load() });
 
                     for (int slot = 0; slot < readerSlotCount; ++slot)
-                        published.insert (published.end(), { takePeak (channel.vuPeak[slot]), takePeak (channel.truePeak[slot]),
-                                                              takePeak (channel.ppmPeak[slot][0]), takePeak (channel.ppmPeak[slot][1]) });
+                        published.insert (published.end(),
+                                          { takePeak (channel.vuPeak[slot]), takePeak (channel.truePeak[slot]), takePeak (channel.ppmPeak[slot][0]),
+                                            takePeak (channel.ppmPeak[slot][1]) });
                 }
 
                 for (size_t i = 0; i < published.size(); ++i)

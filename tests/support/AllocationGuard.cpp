@@ -3,22 +3,22 @@
 #define VELMORA_INTERPOSE VELMORA_ALLOCATION_GUARD
 
 #if VELMORA_INTERPOSE
- #include <cerrno>
- #include <cstddef>
- #include <pthread.h>
+#include <cerrno>
+#include <cstddef>
+#include <pthread.h>
 #endif
 
 namespace
 {
-    thread_local bool armed = false;
-    thread_local int allocationCount = 0;
-    thread_local int lockCount = 0;
+thread_local bool armed = false;
+thread_local int allocationCount = 0;
+thread_local int lockCount = 0;
 
-    inline void countAllocation() noexcept
-    {
-        if (armed)
-            ++allocationCount;
-    }
+inline void countAllocation() noexcept
+{
+    if (armed)
+        ++allocationCount;
+}
 }
 
 #if VELMORA_INTERPOSE
@@ -31,7 +31,7 @@ extern "C"
 
     // The library's own entry point for locking, bound by version so that it is not this file's.
     int velmoraRealMutexLock (pthread_mutex_t*);
-    __asm__ (".symver velmoraRealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+    __asm__(".symver velmoraRealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 
     void* malloc (size_t size)
     {
@@ -95,17 +95,11 @@ AllocationGuard::AllocationGuard() noexcept
     armed = true;
 }
 
-AllocationGuard::~AllocationGuard()
-{
-    armed = false;
-}
+AllocationGuard::~AllocationGuard() { armed = false; }
 
 int AllocationGuard::allocations() const noexcept { return allocationCount; }
 int AllocationGuard::locks() const noexcept { return lockCount; }
 
-bool AllocationGuard::isSupported() noexcept
-{
-    return VELMORA_INTERPOSE != 0;
-}
+bool AllocationGuard::isSupported() noexcept { return VELMORA_INTERPOSE != 0; }
 
 } // namespace velmora::test

@@ -5,9 +5,9 @@
 // Sanitizers bring their own allocator, so the guard (and the tests built on it) exist only in
 // ordinary glibc builds.
 #if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
- #define VELMORA_ALLOCATION_GUARD 1
+#define VELMORA_ALLOCATION_GUARD 1
 #else
- #define VELMORA_ALLOCATION_GUARD 0
+#define VELMORA_ALLOCATION_GUARD 0
 #endif
 
 namespace velmora::test

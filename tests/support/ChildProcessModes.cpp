@@ -25,7 +25,7 @@ int runChildMode (const juce::String& mode)
 
     if (mode == "theme")
     {
-        const auto background = colourText (liveColour (Slot::fondo));   // runs the start-up load
+        const auto background = colourText (liveColour (Slot::fondo)); // runs the start-up load
         std::cout << themeSelection() << "|" << background << std::flush;
         return 0;
     }

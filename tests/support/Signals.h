@@ -22,15 +22,9 @@ inline std::vector<float> sine (double sampleRate, double frequency, double ampl
     return out;
 }
 
-inline int samplesFor (double sampleRate, double seconds)
-{
-    return static_cast<int> (std::lround (sampleRate * seconds));
-}
+inline int samplesFor (double sampleRate, double seconds) { return static_cast<int> (std::lround (sampleRate * seconds)); }
 
 /** Appends b to a. */
-inline void append (std::vector<float>& a, const std::vector<float>& b)
-{
-    a.insert (a.end(), b.begin(), b.end());
-}
+inline void append (std::vector<float>& a, const std::vector<float>& b) { a.insert (a.end(), b.begin(), b.end()); }
 
 } // namespace velmora::test

@@ -46,14 +46,12 @@ TemporaryUser::~TemporaryUser()
     setenv ("HOME", previousHome.toRawUTF8(), 1);
 }
 
-juce::File TemporaryUser::home()
-{
-    return juce::File (juce::String (environment ("HOME").value_or ("")));
-}
+juce::File TemporaryUser::home() { return juce::File (juce::String (environment ("HOME").value_or (""))); }
 
 void TemporaryUser::clear()
 {
-    for (const auto& child : home().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*", juce::File::FollowSymlinks::no))
+    for (const auto& child :
+         home().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*", juce::File::FollowSymlinks::no))
         child.deleteRecursively();
 
     for (const auto& hidden : home().findChildFiles (juce::File::findFilesAndDirectories, false, ".*", juce::File::FollowSymlinks::no))

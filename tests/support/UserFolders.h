@@ -30,7 +30,7 @@ private:
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment (std::initializer_list<std::pair<const char*, const char*>> values);   // nullptr value: unset
+    ScopedEnvironment (std::initializer_list<std::pair<const char*, const char*>> values); // nullptr value: unset
     ~ScopedEnvironment();
 
 private:

@@ -17,7 +17,7 @@ public:
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
 private:
-    int serverProcess = -1;   // the Xvfb started here, if any
+    int serverProcess = -1; // the Xvfb started here, if any
 };
 
 } // namespace velmora::test

@@ -12,27 +12,31 @@ using namespace velmora::test;
 
 namespace
 {
-    using ThemeFileTest = FreshUser;
+using ThemeFileTest = FreshUser;
 
-    const char* const goodColours = "fondo=\"#0b1311\" panel=\"#131d1a\" placa=\"#1c2a26\" acento=\"#2fc08a\" destacado=\"#eef5f1\" "
-                                    "texto=\"#c3d0ca\" rotulos=\"#7d8a85\" secundario=\"#86928d\"";
+const char* const goodColours = "fondo=\"#0b1311\" panel=\"#131d1a\" placa=\"#1c2a26\" acento=\"#2fc08a\" destacado=\"#eef5f1\" "
+                                "texto=\"#c3d0ca\" rotulos=\"#7d8a85\" secundario=\"#86928d\"";
 
-    juce::File writeText (const juce::String& name, const juce::String& text)
-    {
-        const auto file = themesFolder().getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (text);
-        return file;
-    }
+juce::File writeText (const juce::String& name, const juce::String& text)
+{
+    const auto file = themesFolder().getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (text);
+    return file;
+}
 }
 
 TEST_F (ThemeFileTest, ColourValues)
 {
-    struct Case { const char* text; std::optional<juce::uint32> colour; };
+    struct Case
+    {
+        const char* text;
+        std::optional<juce::uint32> colour;
+    };
     const Case cases[] = {
-        { "#2FC08A", 0xFF2FC08A }, { "2fc08a", 0xFF2FC08A }, { "  #2fc08a \t", 0xFF2FC08A }, { "#000000", 0xFF000000 },
-        { "#2fc", std::nullopt }, { "#802fc08a", std::nullopt }, { "##2fc08a", std::nullopt }, { "#2fc08g", std::nullopt },
-        { "", std::nullopt }, { "#", std::nullopt }, { "# 2fc08a", std::nullopt }, { "0x2fc08a", std::nullopt },
+        { "#2FC08A", 0xFF2FC08A }, { "2fc08a", 0xFF2FC08A },      { "  #2fc08a \t", 0xFF2FC08A }, { "#000000", 0xFF000000 },
+        { "#2fc", std::nullopt },  { "#802fc08a", std::nullopt }, { "##2fc08a", std::nullopt },   { "#2fc08g", std::nullopt },
+        { "", std::nullopt },      { "#", std::nullopt },         { "# 2fc08a", std::nullopt },   { "0x2fc08a", std::nullopt },
     };
 
     for (const auto& c : cases)
@@ -55,7 +59,13 @@ TEST_F (ThemeFileTest, ColourValues)
 
 TEST_F (ThemeFileTest, ReadingIsTolerantOfEverythingButTheColours)
 {
-    struct Case { const char* name; juce::String text; bool valid; const char* themeName; };
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool valid;
+        const char* themeName;
+    };
     const Case cases[] = {
         { "upper.tstema", "<TSTEMA nombre=\"Verde\" " + juce::String (goodColours) + "/>", true, "Verde" },
         { "lower.tstema", "<tstema nombre=\"Verde\" " + juce::String (goodColours) + "/>", true, "Verde" },
@@ -101,7 +111,8 @@ TEST_F (ThemeFileTest, FilesOfUpToSixtyFourKilobytesAreRead)
 TEST_F (ThemeFileTest, WritingAndReadingBackGiveTheSameTheme)
 {
     auto theme = familyTheme (1, true);
-    theme.name = juce::String (juce::CharPointer_UTF8 ("Ma\xc3\xb1" "ana & <noche>"));
+    theme.name = juce::String (juce::CharPointer_UTF8 ("Ma\xc3\xb1"
+                                                       "ana & <noche>"));
     const auto file = themesFolder().getChildFile ("Manana.tstema");
 
     ASSERT_TRUE (writeThemeFile (theme, file));
@@ -140,9 +151,14 @@ TEST_F (ThemeFileTest, ListedInNaturalOrderIgnoringCase)
 
 TEST_F (ThemeFileTest, CleaningNames)
 {
-    struct Case { const char* in; const char* out; };
-    const Case cases[] = { { "  Mi tema  ", "Mi tema" }, { "a/b\\c:d*e?f\"g<h>i|j#k@l,m;n^o", "abcdefghijklmno" }, { "fin...  . ", "fin" },
-                           { "..", "" }, { "  ", "" } };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        { "  Mi tema  ", "Mi tema" }, { "a/b\\c:d*e?f\"g<h>i|j#k@l,m;n^o", "abcdefghijklmno" }, { "fin...  . ", "fin" }, { "..", "" }, { "  ", "" }
+    };
 
     for (const auto& c : cases)
         EXPECT_EQ (cleanThemeName (c.in), c.out) << c.in;
@@ -158,8 +174,10 @@ TEST_F (ThemeFileTest, SelectionsNeverReachOutsideTheThemesFolder)
     writeText ("dentro.tstema", good);
     writeText ("sub/anidado.tstema", good);
 
-    const char* rejected[] = { "../fuera.tstema", "..\\fuera.tstema", "sub/anidado.tstema", "/etc/passwd", "dentro.tstema ",
-                               " dentro.tstema", "dentro.tstema.", "..", ".", "C:fuera.tstema", "~/fuera.tstema" };
+    const char* rejected[] = {
+        "../fuera.tstema", "..\\fuera.tstema", "sub/anidado.tstema", "/etc/passwd", "dentro.tstema ", " dentro.tstema", "dentro.tstema.", "..", ".",
+        "C:fuera.tstema",  "~/fuera.tstema"
+    };
 
     for (const char* selection : rejected)
         EXPECT_FALSE (loadThemeBySelection (selection, true).has_value()) << selection;

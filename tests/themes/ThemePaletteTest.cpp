@@ -11,20 +11,27 @@ using namespace velmora::test;
 
 namespace
 {
-    using Palettes = FreshUser;
+using Palettes = FreshUser;
 
-    juce::Colour slotOf (const LivePalette& p, Slot s) { return p[static_cast<size_t> (s)]; }
+juce::Colour slotOf (const LivePalette& p, Slot s) { return p[static_cast<size_t> (s)]; }
 }
 
 TEST_F (Palettes, BaseThemesHaveTheirTwelveColours)
 {
-    struct Base { BaseTheme theme; const char* name; juce::uint32 slots[slotCount]; };
+    struct Base
+    {
+        BaseTheme theme;
+        const char* name;
+        juce::uint32 slots[slotCount];
+    };
     // Slots: fondo, panel, placa, esfera, acento, aguja, alerta, destacado, franja, texto, rotulos, secundario.
     const Base bases[] = {
-        { BaseTheme::blackGlass, "Black glass", { 0xFF080B10, 0xFF14181E, 0xFF1D232B, 0xFF0D1824, 0xFF7CC8FF, 0xFFF2F4F6,
-                                                  0xFFFF5A5A, 0xCCFFB547, 0xFF16191D, 0xFFE8ECF0, 0xFF7F8790, 0xFFC9A3FF } },
-        { BaseTheme::brushedAluminium, "Brushed aluminium", { 0xFFC9C7C1, 0xFFB9B6AE, 0xFFA9A69E, 0xFFF6F5F1, 0xFF202124, 0xFF202124,
-                                                              0xFFD23A2F, 0xCC2F6FD6, 0xFFB3B0A8, 0xFF202124, 0xFF55534E, 0xFF7B3FBF } },
+        { BaseTheme::blackGlass,
+          "Black glass",
+          { 0xFF080B10, 0xFF14181E, 0xFF1D232B, 0xFF0D1824, 0xFF7CC8FF, 0xFFF2F4F6, 0xFFFF5A5A, 0xCCFFB547, 0xFF16191D, 0xFFE8ECF0, 0xFF7F8790, 0xFFC9A3FF } },
+        { BaseTheme::brushedAluminium,
+          "Brushed aluminium",
+          { 0xFFC9C7C1, 0xFFB9B6AE, 0xFFA9A69E, 0xFFF6F5F1, 0xFF202124, 0xFF202124, 0xFFD23A2F, 0xCC2F6FD6, 0xFFB3B0A8, 0xFF202124, 0xFF55534E, 0xFF7B3FBF } },
     };
 
     for (const auto& base : bases)
@@ -39,11 +46,19 @@ TEST_F (Palettes, BaseThemesHaveTheirTwelveColours)
 
 TEST_F (Palettes, FamilyThemesHaveTheirKeysNamesAndEightColours)
 {
-    struct Family { const char* key; const char* spanish; const char* english; juce::uint32 roles[colourRoleCount]; };
+    struct Family
+    {
+        const char* key;
+        const char* spanish;
+        const char* english;
+        juce::uint32 roles[colourRoleCount];
+    };
     // Roles: fondo, panel, placa, acento, destacado, texto, rotulos, secundario.
     const Family families[] = {
         { "jade", "Jade", "Jade", { 0xFF0B1311, 0xFF131D1A, 0xFF1C2A26, 0xFF2FC08A, 0xFFEEF5F1, 0xFFC3D0CA, 0xFF7D8A85, 0xFF86928D } },
-        { "corvina", "Corvina Mastering", "Corvina Mastering",
+        { "corvina",
+          "Corvina Mastering",
+          "Corvina Mastering",
           { 0xFF1F2827, 0xFF2B3534, 0xFF3B4746, 0xFFF797B7, 0xFFFAF4D2, 0xFFE9ECEB, 0xFF9FB3B1, 0xFF8FC3C0 } },
         { "hielo", "Hielo", "Ice", { 0xFF0E1012, 0xFF171A1D, 0xFF22262A, 0xFFE6ECF2, 0xFFFFFFFF, 0xFFC9D0D6, 0xFF7A8289, 0xFF6F7A84 } },
         { "fucsia", "Fucsia", "Fuchsia", { 0xFF120B12, 0xFF1C121C, 0xFF2A1C2A, 0xFFE04AD6, 0xFFF6EEF6, 0xFFD4C6D4, 0xFF8A7A8A, 0xFF8F8394 } },
@@ -69,14 +84,16 @@ TEST_F (Palettes, FamilyThemesHaveTheirKeysNamesAndEightColours)
 
 TEST_F (Palettes, FamilyThemesDeriveTheirFourSlotsExactly)
 {
-    struct Derived { const char* key; bool light; juce::uint32 esfera, franja, alerta, destacado; };
+    struct Derived
+    {
+        const char* key;
+        bool light;
+        juce::uint32 esfera, franja, alerta, destacado;
+    };
     const Derived table[] = {
-        { "jade", false, 0xFF0D201A, 0xFF15201D, 0xFFFF5A5A, 0xCCEEF5F1 },
-        { "corvina", false, 0xFF2F3032, 0xFF2F3A39, 0xFFFF5A5A, 0xCCFAF4D2 },
-        { "hielo", false, 0xFF1E2123, 0xFF1A1D20, 0xFFFF5A5A, 0xCCFFFFFF },
-        { "fucsia", false, 0xFF220F21, 0xFF201420, 0xFFFF5A5A, 0xCCF6EEF6 },
-        { "ambar", false, 0xFF20190F, 0xFF1D1916, 0xFFFF5A5A, 0xCCF2EFE8 },
-        { "claro", true, 0xFFF6F7F6, 0xFFEAECE9, 0xFFD23A2F, 0xCC15201C },
+        { "jade", false, 0xFF0D201A, 0xFF15201D, 0xFFFF5A5A, 0xCCEEF5F1 },  { "corvina", false, 0xFF2F3032, 0xFF2F3A39, 0xFFFF5A5A, 0xCCFAF4D2 },
+        { "hielo", false, 0xFF1E2123, 0xFF1A1D20, 0xFFFF5A5A, 0xCCFFFFFF }, { "fucsia", false, 0xFF220F21, 0xFF201420, 0xFFFF5A5A, 0xCCF6EEF6 },
+        { "ambar", false, 0xFF20190F, 0xFF1D1916, 0xFFFF5A5A, 0xCCF2EFE8 }, { "claro", true, 0xFFF6F7F6, 0xFFEAECE9, 0xFFD23A2F, 0xCC15201C },
     };
 
     for (int i = 0; i < familyThemeCount; ++i)
@@ -143,9 +160,14 @@ TEST_F (Palettes, ReadingTheLivePaletteBackGivesTheAppliedRoles)
 
 TEST_F (Palettes, FamilyLookUps)
 {
-    struct Case { const char* selection; int index; };
-    const Case cases[] = { { "familia:jade", 0 }, { "familia:claro", 5 }, { "familia:Jade", -1 }, { "jade", -1 },
-                           { "familia:", -1 }, { "familia:jade ", -1 }, { "", -1 } };
+    struct Case
+    {
+        const char* selection;
+        int index;
+    };
+    const Case cases[] = {
+        { "familia:jade", 0 }, { "familia:claro", 5 }, { "familia:Jade", -1 }, { "jade", -1 }, { "familia:", -1 }, { "familia:jade ", -1 }, { "", -1 }
+    };
 
     for (const auto& c : cases)
         EXPECT_EQ (familyIndexOf (c.selection), c.index) << c.selection;
@@ -177,8 +199,9 @@ TEST_F (Palettes, LookAndFeelGetsTheFrameworkColours)
                                         static_cast<juce::uint8> (255 - (255 - 0x46) / 1.3));
 
     const std::pair<int, juce::Colour> expected[] = {
-        { 0x1000281, texto }, { 0x1000102, texto }, { 0x1000200, placa }, { 0x1000201, texto }, { 0x1000205, brighter },
-        { 0x1000206, texto.withAlpha (static_cast<juce::uint8> (128)) }, { 0x1001800, panel }, { 0x1001810, texto }, { 0x1001820, placa },
+        { 0x1000281, texto }, { 0x1000102, texto },    { 0x1000200, placa },
+        { 0x1000201, texto }, { 0x1000205, brighter }, { 0x1000206, texto.withAlpha (static_cast<juce::uint8> (128)) },
+        { 0x1001800, panel }, { 0x1001810, texto },    { 0x1001820, placa },
     };
 
     for (const auto& [id, colour] : expected)

@@ -12,37 +12,38 @@ using namespace velmora::test;
 
 namespace
 {
-    using DialMarks = FreshUser;
+using DialMarks = FreshUser;
 
-    /** The face painted at a zoom, so that small text still has pixels of its own colour. */
-    juce::Image render (Dial& dial, int zoom = 1)
-    {
-        juce::Image image (juce::Image::ARGB, dial.getWidth() * zoom, dial.getHeight() * zoom, true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));
-        dial.paintEntireComponent (g, false);
-        return image;
-    }
+/** The face painted at a zoom, so that small text still has pixels of its own colour. */
+juce::Image render (Dial& dial, int zoom = 1)
+{
+    juce::Image image (juce::Image::ARGB, dial.getWidth() * zoom, dial.getHeight() * zoom, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));
+    dial.paintEntireComponent (g, false);
+    return image;
+}
 
-    bool near (juce::Colour actual, juce::Colour expected, int tolerance)
-    {
-        return std::abs (actual.getRed() - expected.getRed()) + std::abs (actual.getGreen() - expected.getGreen())
-             + std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
-    }
+bool near (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    return std::abs (actual.getRed() - expected.getRed()) + std::abs (actual.getGreen() - expected.getGreen())
+        + std::abs (actual.getBlue() - expected.getBlue())
+        <= tolerance;
+}
 
-    /** Pixels close to a colour within a rectangle (clipped to the image). */
-    int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 60)
-    {
-        int count = 0;
-        area = area.getIntersection (image.getBounds());
+/** Pixels close to a colour within a rectangle (clipped to the image). */
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 60)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
 
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (near (image.getPixelAt (x, y), colour, tolerance))
-                    ++count;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
 
-        return count;
-    }
+    return count;
+}
 }
 
 TEST_F (DialMarks, RangeSignsStandBesideTheScaleEndsOfVuAndLufsOnly)
@@ -53,15 +54,18 @@ TEST_F (DialMarks, RangeSignsStandBesideTheScaleEndsOfVuAndLufsOnly)
     // probes look at the middle of those boxes, clear of the scale's own labels.
     selectBaseTheme (BaseTheme::blackGlass);
     const juce::Colour alerta (0xFFFF5A5A), acento (0xFF7CC8FF);
-    const double vuTwenty = 0.1 / 1.4125375;   // -20 VU on a scale that ends at +3 VU
+    const double vuTwenty = 0.1 / 1.4125375; // -20 VU on a scale that ends at +3 VU
 
-    struct Case { FaceMode mode; const char* name; bool plus; double minusAt; };
+    struct Case
+    {
+        FaceMode mode;
+        const char* name;
+        bool plus;
+        double minusAt;
+    };
     const Case cases[] = {
-        { FaceMode::vu, "VU", true, vuTwenty },
-        { FaceMode::lufs, "LUFS", false, 0.0 },
-        { FaceMode::ppmEbu, "EBU", false, -1.0 },
-        { FaceMode::ppmBbc, "BBC", false, -1.0 },
-        { FaceMode::ppmDin, "DIN", false, -1.0 },
+        { FaceMode::vu, "VU", true, vuTwenty },   { FaceMode::lufs, "LUFS", false, 0.0 },   { FaceMode::ppmEbu, "EBU", false, -1.0 },
+        { FaceMode::ppmBbc, "BBC", false, -1.0 }, { FaceMode::ppmDin, "DIN", false, -1.0 },
     };
 
     for (auto [width, height, rows] : { std::tuple { 616, 236, true }, std::tuple { 300, 200, false } })
@@ -78,8 +82,7 @@ TEST_F (DialMarks, RangeSignsStandBesideTheScaleEndsOfVuAndLufsOnly)
 
             const auto image = render (dial);
             const auto geo = Dial::Geometry::full (static_cast<float> (width), static_cast<float> (height), rows);
-            const auto numberPoint = [&geo] (double fraction)
-            {
+            const auto numberPoint = [&geo] (double fraction) {
                 const auto a = static_cast<float> (needleAngle (fraction));
                 return juce::Point<float> (geo.cx + geo.numberRadius * std::sin (a), geo.cy - geo.numberRadius * std::cos (a)).toInt();
             };
@@ -99,8 +102,8 @@ TEST_F (DialMarks, RangeSignsStandBesideTheScaleEndsOfVuAndLufsOnly)
                 const juce::Rectangle<int> minusProbe (left.x - 17, left.y + 6, 10, 10);
                 const bool expected = fraction == c.minusAt;
                 // The minus is a thin stroke: some fonts draw it one pixel high and antialiased.
-                EXPECT_EQ (countNear (image, minusProbe, acento, 200) > 3, expected) << "at fraction " << fraction << ": "
-                                                                                   << countNear (image, minusProbe, acento, 200) << " accent pixels";
+                EXPECT_EQ (countNear (image, minusProbe, acento, 200) > 3, expected)
+                    << "at fraction " << fraction << ": " << countNear (image, minusProbe, acento, 200) << " accent pixels";
                 EXPECT_EQ (countNear (image, minusProbe, alerta), 0) << "at fraction " << fraction;
             }
         }
@@ -113,7 +116,11 @@ TEST_F (DialMarks, TheSmallestProportionalFacesLabelOnlyTheKeyMark)
     // colour: the last labelled mark at or before the start of the red zone, or the last labelled
     // mark of a scale without one.
     selectBaseTheme (BaseTheme::blackGlass);
-    struct Case { FaceMode mode; const char* key; };
+    struct Case
+    {
+        FaceMode mode;
+        const char* key;
+    };
     const Case cases[] = { { FaceMode::vu, "0" }, { FaceMode::ppmEbu, "+8" }, { FaceMode::ppmBbc, "6" }, { FaceMode::ppmDin, "0" }, { FaceMode::lufs, "0" } };
     constexpr int zoom = 8;
 
@@ -123,8 +130,8 @@ TEST_F (DialMarks, TheSmallestProportionalFacesLabelOnlyTheKeyMark)
         const float faceHeight = static_cast<float> (height) - strip;
         const float cx = static_cast<float> (width) / 2.0f;
         const float sin50 = std::sin (50.0f * juce::MathConstants<float>::pi / 180.0f), cos50 = std::cos (50.0f * juce::MathConstants<float>::pi / 180.0f);
-        const float radius = juce::jmin ((cx - 0.07f * static_cast<float> (width)) / sin50,
-                                         (faceHeight * (strip > 0.0f ? 0.74f : 0.86f) - 0.14f * faceHeight) / (1.0f - cos50));
+        const float radius =
+            juce::jmin ((cx - 0.07f * static_cast<float> (width)) / sin50, (faceHeight * (strip > 0.0f ? 0.74f : 0.86f) - 0.14f * faceHeight) / (1.0f - cos50));
         const float cy = juce::jmax (faceHeight, radius + 0.14f * faceHeight);
         ASSERT_LT (0.2f * radius, 7.0f) << "a size where the numbers would be under 7 px";
 
@@ -178,7 +185,8 @@ TEST_F (DialMarks, TheSmallestProportionalFacesLabelOnlyTheKeyMark)
             for (const auto& mark : scaleMarks (c.mode))
                 if (mark.label.isNotEmpty()
                     && (nearest == nullptr
-                        || std::abs (needleAngle (scalePosition (c.mode, mark.value)) - angle) < std::abs (needleAngle (scalePosition (c.mode, nearest->value)) - angle)))
+                        || std::abs (needleAngle (scalePosition (c.mode, mark.value)) - angle)
+                            < std::abs (needleAngle (scalePosition (c.mode, nearest->value)) - angle)))
                     nearest = &mark;
 
             ASSERT_NE (nearest, nullptr);

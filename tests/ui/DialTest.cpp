@@ -10,38 +10,47 @@ using namespace velmora::test;
 
 namespace
 {
-    /** Counts the repaints a component asks for, as the framework's image cache sees them. */
-    struct RepaintCounter : juce::CachedComponentImage
+/** Counts the repaints a component asks for, as the framework's image cache sees them. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    int invalidations = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
     {
-        int invalidations = 0;
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++invalidations; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++invalidations; return true; }
-        void releaseResources() override {}
-    };
-
-    using DialFace = FreshUser;
-
-    juce::Image render (Dial& dial)
-    {
-        juce::Image image (juce::Image::ARGB, dial.getWidth(), dial.getHeight(), true);
-        juce::Graphics g (image);
-        dial.paintEntireComponent (g, false);
-        return image;
+        ++invalidations;
+        return true;
     }
-
-    /** Whether a pixel is close to a colour (antialiasing and gradients blend a little). */
-    bool near (juce::Colour actual, juce::Colour expected, int tolerance = 40)
+    bool invalidate (const juce::Rectangle<int>&) override
     {
-        return std::abs (actual.getRed() - expected.getRed()) + std::abs (actual.getGreen() - expected.getGreen())
-             + std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+        ++invalidations;
+        return true;
     }
+    void releaseResources() override {}
+};
 
-    juce::Point<int> onNeedle (const Dial::Geometry& g, double fraction, float radius)
-    {
-        const auto a = static_cast<float> (needleAngle (fraction));
-        return { juce::roundToInt (g.cx + radius * std::sin (a)), juce::roundToInt (g.cy - radius * std::cos (a)) };
-    }
+using DialFace = FreshUser;
+
+juce::Image render (Dial& dial)
+{
+    juce::Image image (juce::Image::ARGB, dial.getWidth(), dial.getHeight(), true);
+    juce::Graphics g (image);
+    dial.paintEntireComponent (g, false);
+    return image;
+}
+
+/** Whether a pixel is close to a colour (antialiasing and gradients blend a little). */
+bool near (juce::Colour actual, juce::Colour expected, int tolerance = 40)
+{
+    return std::abs (actual.getRed() - expected.getRed()) + std::abs (actual.getGreen() - expected.getGreen())
+        + std::abs (actual.getBlue() - expected.getBlue())
+        <= tolerance;
+}
+
+juce::Point<int> onNeedle (const Dial::Geometry& g, double fraction, float radius)
+{
+    const auto a = static_cast<float> (needleAngle (fraction));
+    return { juce::roundToInt (g.cx + radius * std::sin (a)), juce::roundToInt (g.cy - radius * std::cos (a)) };
+}
 }
 
 TEST_F (DialFace, WorkedGeometryOfTheTwoReferenceFaces)
@@ -51,7 +60,7 @@ TEST_F (DialFace, WorkedGeometryOfTheTwoReferenceFaces)
     EXPECT_EQ (withRows.faceHeight, 192.0f);
     EXPECT_NEAR (withRows.radius, 310.74, 0.01);
     EXPECT_NEAR (withRows.cy, 364.74, 0.01);
-    EXPECT_NEAR (withRows.cy - withRows.radius * std::cos (50.0 * juce::MathConstants<double>::pi / 180.0), 165.0, 0.01);   // arc ends
+    EXPECT_NEAR (withRows.cy - withRows.radius * std::cos (50.0 * juce::MathConstants<double>::pi / 180.0), 165.0, 0.01); // arc ends
     EXPECT_NEAR (withRows.titleTop, 108.0, 1e-4);
 
     const auto withoutRows = Dial::Geometry::full (300.0f, 200.0f, false);
@@ -71,7 +80,11 @@ TEST_F (DialFace, SettersRepaintOnlyWhenSomethingChanges)
     auto* counter = new RepaintCounter();
     dial.setCachedComponentImage (counter);
 
-    const auto repaintsAfter = [&] (auto&& change) { const int before = counter->invalidations; change(); return counter->invalidations - before; };
+    const auto repaintsAfter = [&] (auto&& change) {
+        const int before = counter->invalidations;
+        change();
+        return counter->invalidations - before;
+    };
     const DialReadout row { "LEVEL", "0.0", "VU", juce::Colours::white };
 
     EXPECT_EQ (repaintsAfter ([&] { dial.setMode (FaceMode::vu); }), 0);
@@ -241,8 +254,7 @@ TEST_F (DialFace, NeedlesMeetTheStripAtEveryAngleAndNothingOfThemShowsBelowIt)
     dial.setMode (FaceMode::vu);
     dial.setReadouts ({ { "LEVEL", "0.0", "VU", liveColour (Slot::aguja) } });
 
-    const auto paintAtThreeQuarters = [&dial]
-    {
+    const auto paintAtThreeQuarters = [&dial] {
         juce::Image image (juce::Image::ARGB, 480, 200, true);
         juce::Graphics g (image);
         g.fillAll (liveColour (Slot::fondo));

@@ -8,25 +8,25 @@ using namespace velmora::test;
 
 namespace
 {
-    using Language = FreshUser;
+using Language = FreshUser;
 
-    const juce::String unit = juce::String::charToString (0x1f);
+const juce::String unit = juce::String::charToString (0x1f);
 }
 
 TEST_F (Language, FollowsTheSystemLocaleUntilTheUserChooses)
 {
-    struct Case { const char* all; const char* messages; const char* lang; bool spanish; };
+    struct Case
+    {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        bool spanish;
+    };
     const Case cases[] = {
-        { nullptr, nullptr, "es_ES.UTF-8", true },
-        { nullptr, nullptr, "es_MX", true },
-        { nullptr, nullptr, "es", true },
-        { nullptr, nullptr, "ES_es", true },
-        { nullptr, nullptr, "en_GB.UTF-8", false },
-        { nullptr, nullptr, "C", false },
-        { nullptr, nullptr, nullptr, false },
-        { "", "es_AR.UTF-8", "en_US", true },     // an empty variable does not count
-        { "en_US.UTF-8", "es_ES", "es_ES", false },
-        { nullptr, "C", "es_ES", false },
+        { nullptr, nullptr, "es_ES.UTF-8", true },  { nullptr, nullptr, "es_MX", true },        { nullptr, nullptr, "es", true },
+        { nullptr, nullptr, "ES_es", true },        { nullptr, nullptr, "en_GB.UTF-8", false }, { nullptr, nullptr, "C", false },
+        { nullptr, nullptr, nullptr, false },       { "", "es_AR.UTF-8", "en_US", true }, // an empty variable does not count
+        { "en_US.UTF-8", "es_ES", "es_ES", false }, { nullptr, "C", "es_ES", false },
     };
 
     for (const auto& c : cases)
@@ -64,7 +64,12 @@ TEST_F (Language, SwitchingTakesEffectAtOnceAndIsStored)
 
 TEST_F (Language, PickingThePartOfABilingualText)
 {
-    struct Case { juce::String text; const char* spanish; const char* english; };
+    struct Case
+    {
+        juce::String text;
+        const char* spanish;
+        const char* english;
+    };
     const Case cases[] = {
         { "hola" + unit + "hello", "hola", "hello" },
         { "same in both", "same in both", "same in both" },
