@@ -1,0 +1,263 @@
+#include "ProgrammeLoudness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace velmora
+{
+
+namespace
+{
+    inline double finiteOrZero (float sample) noexcept
+    {
+        return std::isfinite (sample) ? static_cast<double> (sample) : 0.0;
+    }
+
+    std::size_t samplesIn (double sampleRate, double seconds)
+    {
+        return static_cast<std::size_t> (std::max (1L, std::lround (sampleRate * seconds)));
+    }
+}
+
+void ProgrammeLoudness::prepare (double sampleRate, const std::vector<double>& channelWeights, bool keepHistory)
+{
+    preFilter = LoudnessMeter::designPreFilter (sampleRate);
+    highPass = LoudnessMeter::designHighPass (sampleRate);
+
+    channelFilters.assign (channelWeights.size(), {});
+
+    for (std::size_t c = 0; c < channelWeights.size(); ++c)
+        channelFilters[c].weight = channelWeights[c];
+
+    momentaryLength = samplesIn (sampleRate, 0.4);
+    shortTermLength = std::max (momentaryLength, samplesIn (sampleRate, 3.0));
+    energies.assign (shortTermLength, 0.0);
+    position = 0;
+    momentaryOut = shortTermLength - momentaryLength;
+    elapsed = 0;
+    untilMomentaryRecount = momentaryLength;
+    untilShortTermRecount = shortTermLength;
+    momentarySum = shortTermSum = 0.0;
+    maximumMomentarySum = maximumShortTermSum = 0.0;
+
+    blockLength = static_cast<int> (samplesIn (sampleRate, 0.1));
+    blockSamples = 0;
+    blockSum = 0.0;
+    std::fill (std::begin (blockPowers), std::end (blockPowers), 0.0);
+    blockIndex = 0;
+    blocksDone = 0;
+    keepingHistory = keepHistory;
+    history.clear();
+
+    gatingBlocks.clear();
+    shortTermBlocks.clear();
+}
+
+void ProgrammeLoudness::weighChunk (const float* const* channels, int offset, int count, double* energy) noexcept
+{
+    std::fill (energy, energy + count, 0.0);
+    const LoudnessMeter::Biquad shelf = preFilter, pass = highPass;
+    const auto channelCount = channelFilters.size();
+
+    // Two channels in one loop, so that their filters' dependency chains overlap.
+    for (std::size_t c = 0; c < channelCount;)
+    {
+        auto& a = channelFilters[c];
+
+        if (a.weight == 0.0)
+        {
+            ++c;
+            continue;
+        }
+
+        std::size_t d = c + 1;
+        while (d < channelCount && channelFilters[d].weight == 0.0)
+            ++d;
+
+        const float* x = channels[c] + offset;
+        double sa[4];
+        std::copy (std::begin (a.states), std::end (a.states), sa);
+
+        if (d < channelCount)
+        {
+            auto& b = channelFilters[d];
+            const float* y = channels[d] + offset;
+            double sb[4];
+            std::copy (std::begin (b.states), std::end (b.states), sb);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const double za = LoudnessMeter::weigh (shelf, pass, sa, finiteOrZero (x[i]));
+                const double zb = LoudnessMeter::weigh (shelf, pass, sb, finiteOrZero (y[i]));
+                energy[i] += a.weight * za * za + b.weight * zb * zb;
+            }
+
+            std::copy (sb, sb + 4, std::begin (b.states));
+            c = d + 1;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const double za = LoudnessMeter::weigh (shelf, pass, sa, finiteOrZero (x[i]));
+                energy[i] += a.weight * za * za;
+            }
+
+            c = d;
+        }
+
+        std::copy (sa, sa + 4, std::begin (a.states));
+    }
+}
+
+double ProgrammeLoudness::recount (std::size_t length) const noexcept
+{
+    // The last `length` energies end just before `position`; they may wrap around the ring.
+    const std::size_t ring = energies.size();
+    double total = 0.0;
+
+    if (length <= position)
+    {
+        for (std::size_t k = position - length; k < position; ++k)
+            total += energies[k];
+    }
+    else
+    {
+        for (std::size_t k = 0; k < position; ++k)
+            total += energies[k];
+
+        for (std::size_t k = ring - (length - position); k < ring; ++k)
+            total += energies[k];
+    }
+
+    return total;
+}
+
+void ProgrammeLoudness::slide (const double* energy, int count) noexcept
+{
+    const std::size_t ring = energies.size();
+    double* e = energies.data();
+    double mSum = momentarySum, sSum = shortTermSum;
+    double mMax = maximumMomentarySum, sMax = maximumShortTermSum;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double x = energy[i];
+
+        // The ring starts as silence, so the sums over the first, partial windows never exceed the
+        // first full window's: the maxima need no special start.
+        mSum += x - e[momentaryOut];
+        sSum += x - e[position];
+        e[position] = x;
+
+        if (++position == ring)
+            position = 0;
+
+        if (++momentaryOut == ring)
+            momentaryOut = 0;
+
+        // Running sums drift by rounding after a loud passage; a recount once per window keeps them exact.
+        if (--untilMomentaryRecount == 0)
+        {
+            mSum = recount (momentaryLength);
+            untilMomentaryRecount = momentaryLength;
+        }
+
+        if (--untilShortTermRecount == 0)
+        {
+            sSum = recount (shortTermLength);
+            untilShortTermRecount = shortTermLength;
+        }
+
+        mMax = mSum > mMax ? mSum : mMax;
+        sMax = sSum > sMax ? sSum : sMax;
+
+        blockSum += x;
+
+        if (++blockSamples == blockLength)
+            completeBlock();
+    }
+
+    elapsed += static_cast<std::size_t> (count);
+    momentarySum = mSum;
+    shortTermSum = sSum;
+    maximumMomentarySum = mMax;
+    maximumShortTermSum = sMax;
+}
+
+void ProgrammeLoudness::process (const float* const* channels, int count) noexcept
+{
+    if (energies.empty())
+        return;
+
+    double energy[chunkLength];
+
+    for (int offset = 0; offset < count; offset += chunkLength)
+    {
+        const int length = std::min (chunkLength, count - offset);
+        weighChunk (channels, offset, length, energy);
+        slide (energy, length);
+    }
+}
+
+double ProgrammeLoudness::meanOfLastBlocks (int wanted) const noexcept
+{
+    const int available = static_cast<int> (std::min<int64_t> (blocksDone, wanted));
+
+    if (available == 0)
+        return 0.0;
+
+    double total = 0.0;
+    int slot = blockIndex;
+
+    for (int k = 0; k < available; ++k)
+    {
+        slot = slot == 0 ? blockRingSize - 1 : slot - 1;
+        total += blockPowers[slot];
+    }
+
+    return total / available;
+}
+
+void ProgrammeLoudness::completeBlock() noexcept
+{
+    const double power = blockSum / blockLength;
+    blockSum = 0.0;
+    blockSamples = 0;
+
+    blockPowers[blockIndex] = power;
+    blockIndex = (blockIndex + 1) % blockRingSize;
+    ++blocksDone;
+
+    if (keepingHistory)
+        history.push_back (static_cast<float> (power));
+
+    if (blocksDone >= 4)
+        gatingBlocks.add (meanOfLastBlocks (4));
+
+    if (blocksDone >= blockRingSize)
+        shortTermBlocks.add (meanOfLastBlocks (blockRingSize));
+}
+
+double ProgrammeLoudness::getMomentary() const noexcept
+{
+    return blocksDone >= 4 ? LoudnessMeter::loudnessOf (meanOfLastBlocks (4)) : LoudnessMeter::noValue;
+}
+
+double ProgrammeLoudness::getShortTerm() const noexcept
+{
+    return blocksDone > 0 ? LoudnessMeter::loudnessOf (meanOfLastBlocks (blockRingSize)) : LoudnessMeter::noValue;
+}
+
+double ProgrammeLoudness::getIntegrated() const noexcept
+{
+    return gatingBlocks.gatedLoudness (-10.0);
+}
+
+BlockPowerHistogram::Spread ProgrammeLoudness::getLoudnessRange() const noexcept
+{
+    return shortTermBlocks.spread (-20.0, 0.10, 0.95);
+}
+
+} // namespace velmora

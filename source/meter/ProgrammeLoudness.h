@@ -1,0 +1,97 @@
+#pragma once
+
+#include "BlockPowerHistogram.h"
+#include "LoudnessMeter.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace velmora
+{
+
+/** Loudness of a whole programme of any number of channels after ITU-R BS.1770, for offline
+    metering: each channel K-weighted with the meter's own filters and weighed by its position
+    (front 1.0, surround 1.41, LFE left out); the maximum momentary (400 ms) and short-term (3 s)
+    loudness with windows that slide by one sample; the integrated loudness (gating blocks of
+    400 ms every 100 ms, absolute gate -70 LUFS, relative gate -10 LU) and the loudness range
+    (EBU Tech 3342: short-term loudness every 100 ms, absolute gate -70 LUFS, relative gate -20 LU,
+    10th to 95th percentile), both computed from the blocks' powers in fixed memory. Non-finite
+    samples count as silence. Allocates in prepare only. */
+class ProgrammeLoudness
+{
+public:
+    static constexpr double frontWeight = 1.0;
+    static constexpr double surroundWeight = 1.41;
+    static constexpr double lfeWeight = 0.0;
+
+    /** Sizes everything for a sample rate in Hz and one weight per channel, and clears it. With
+        `keepHistory`, the power of every 100 ms block is kept for a picture of the programme. */
+    void prepare (double sampleRate, const std::vector<double>& channelWeights, bool keepHistory = false);
+
+    /** Feeds `count` samples of every channel, one pointer per channel as given to prepare. */
+    void process (const float* const* channels, int count) noexcept;
+
+    /** Integrated loudness in LUFS, -100 when no block passes the gates. */
+    double getIntegrated() const noexcept;
+
+    /** The loudness range, as the short-term loudness at its 10th and 95th percentiles. */
+    BlockPowerHistogram::Spread getLoudnessRange() const noexcept;
+
+    /** Highest momentary and short-term loudness over every full window so far, -100 if none. */
+    double getMaximumMomentary() const noexcept { return LoudnessMeter::loudnessOf (maximumMomentarySum / static_cast<double> (momentaryLength)); }
+    double getMaximumShortTerm() const noexcept { return LoudnessMeter::loudnessOf (maximumShortTermSum / static_cast<double> (shortTermLength)); }
+    bool hasMomentary() const noexcept { return elapsed >= momentaryLength; }
+    bool hasShortTerm() const noexcept { return elapsed >= shortTermLength; }
+
+    /** Momentary and short-term loudness as the plug-in's meter shows them: over the last 4
+        complete 100 ms blocks (-100 before there are 4), and over the last 30 (fewer while there
+        are fewer, -100 before the first). */
+    double getMomentary() const noexcept;
+    double getShortTerm() const noexcept;
+
+    /** Samples in one 100 ms block at this rate. */
+    int getBlockLength() const noexcept { return blockLength; }
+
+    /** The mean-square power (weighted, summed over channels) of every complete 100 ms block, when
+        the history is kept. */
+    const std::vector<float>& getBlockPowers() const noexcept { return history; }
+
+private:
+    static constexpr int chunkLength = 256;
+    static constexpr int blockRingSize = 30;
+
+    struct Channel
+    {
+        double weight = 1.0;
+        double states[4] {};
+    };
+
+    LoudnessMeter::Biquad preFilter, highPass;
+    std::vector<Channel> channelFilters;
+    std::vector<double> energies;   // weighted energy of each of the last 3 s of samples
+    std::size_t position = 0, momentaryOut = 0;
+    std::size_t momentaryLength = 1, shortTermLength = 1;
+    std::size_t elapsed = 0;
+    std::size_t untilMomentaryRecount = 0, untilShortTermRecount = 0;
+    double momentarySum = 0.0, shortTermSum = 0.0;
+    double maximumMomentarySum = 0.0, maximumShortTermSum = 0.0;
+
+    int blockLength = 4800;
+    int blockSamples = 0;
+    double blockSum = 0.0;
+    double blockPowers[blockRingSize] {};
+    int blockIndex = 0;
+    int64_t blocksDone = 0;
+    bool keepingHistory = false;
+    std::vector<float> history;
+
+    BlockPowerHistogram gatingBlocks, shortTermBlocks;
+
+    void weighChunk (const float* const* channels, int offset, int count, double* energy) noexcept;
+    void slide (const double* energy, int count) noexcept;
+    void completeBlock() noexcept;
+    double meanOfLastBlocks (int wanted) const noexcept;
+    double recount (std::size_t length) const noexcept;
+};
+
+} // namespace velmora
