@@ -10,97 +10,130 @@
 
 namespace
 {
-    /** A programme with some movement: a 1 kHz tone at the level, rising to a louder passage and
-        settling back, so needles, ghosts and holds all have something to show. */
-    void feedSignal (velmora::VelmoraAudioProcessor& processor, int channels, double levelDbfs, double seconds)
+/** A programme with some movement: a 1 kHz tone at the level, rising to a louder passage and
+    settling back, so needles, ghosts and holds all have something to show. */
+void feedSignal (velmora::VelmoraAudioProcessor& processor, int channels, double levelDbfs, double seconds)
+{
+    const double rate = 48000.0;
+    const int block = 480;
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    const double amplitude = std::pow (10.0, levelDbfs / 20.0);
+    const auto total = static_cast<int> (rate * seconds);
+
+    for (int start = 0; start < total; start += block)
     {
-        const double rate = 48000.0;
-        const int block = 480;
-        juce::AudioBuffer<float> buffer (channels, block);
-        juce::MidiBuffer midi;
-        const double amplitude = std::pow (10.0, levelDbfs / 20.0);
-        const auto total = static_cast<int> (rate * seconds);
-
-        for (int start = 0; start < total; start += block)
+        for (int n = 0; n < block; ++n)
         {
-            for (int n = 0; n < block; ++n)
-            {
-                const double t = (start + n) / rate;
-                const double swell = t > seconds - 2.5 && t < seconds - 1.5 ? 2.0 : 1.0;   // +6 dB for a second
-                for (int c = 0; c < channels; ++c)
-                    buffer.setSample (c, n, static_cast<float> (swell * amplitude * (c == 0 ? 1.0 : 0.7) * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t)));
-            }
+            const double t = (start + n) / rate;
+            const double swell = t > seconds - 2.5 && t < seconds - 1.5 ? 2.0 : 1.0; // +6 dB for a second
+            const double tone = swell * amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t);
 
-            processor.processBlock (buffer, midi);
+            for (int c = 0; c < channels; ++c)
+                buffer.setSample (c, n, static_cast<float> (c == 0 ? tone : 0.7 * tone));
         }
+
+        processor.processBlock (buffer, midi);
     }
+}
+
+/** What to render, from the command line. */
+struct Request
+{
+    velmora::PictureOptions options;
+    juce::File output { juce::File::getCurrentWorkingDirectory().getChildFile ("velmora-editor.png") };
+    int channels = 2;
+    double level = -18.0;
+    juce::String lufsNeedles;
+};
+
+/** Reads the arguments; false for an unknown one. */
+bool parseArguments (int argc, char* argv[], Request& r)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String a (argv[i]);
+        const juce::String value = i + 1 < argc ? juce::String (argv[i + 1]) : juce::String();
+        ++i;
+
+        if (a == "--mode")
+            r.options.mode = value;
+        else if (a == "--ppm-scale")
+            r.options.ppmScale = value;
+        else if (a == "--needles")
+            r.options.needles = value;
+        else if (a == "--theme")
+            r.options.theme = value;
+        else if (a == "--lang")
+            r.options.language = value;
+        else if (a == "--scale")
+            r.options.scale = value.getDoubleValue();
+        else if (a == "--channels")
+            r.channels = juce::jlimit (1, 2, value.getIntValue());
+        else if (a == "--level")
+            r.level = value.getDoubleValue();
+        else if (a == "--lufs-needles")
+            r.lufsNeedles = value.toLowerCase();
+        else if (a == "--out")
+            r.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else
+            return false;
+    }
+
+    return true;
+}
+
+/** A processor on a mono or stereo track, with the picture's settings and loudness needles. */
+void setUp (velmora::VelmoraAudioProcessor& processor, const Request& r)
+{
+    const auto set = r.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    processor.setBusesLayout (layout);
+    processor.prepareToPlay (48000.0, 480);
+    velmora::applyPictureOptions (processor, r.options);
+
+    if (r.lufsNeedles.isNotEmpty())
+        for (auto [letter, id] : { std::pair<const char*, const char*> { "m", "lufs_m" }, { "s", "lufs_s" }, { "i", "lufs_i" } })
+            if (auto* p = processor.parameters.getParameter (id))
+                p->setValueNotifyingHost (r.lufsNeedles.contains (letter) ? 1.0f : 0.0f);
+}
 }
 
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    velmora::PictureOptions options;
-    juce::File output ("velmora-editor.png");
-    int channels = 2;
-    double level = -18.0;
-    juce::String lufsNeedles;
+    Request request;
 
-    for (int i = 1; i < argc; ++i)
+    if (! parseArguments (argc, argv, request))
     {
-        const juce::String a (argv[i]);
-        const juce::String value = i + 1 < argc ? juce::String (argv[i + 1]) : juce::String();
-
-        if (a == "--mode") { options.mode = value; ++i; }
-        else if (a == "--ppm-scale") { options.ppmScale = value; ++i; }
-        else if (a == "--needles") { options.needles = value; ++i; }
-        else if (a == "--theme") { options.theme = value; ++i; }
-        else if (a == "--lang") { options.language = value; ++i; }
-        else if (a == "--scale") { options.scale = value.getDoubleValue(); ++i; }
-        else if (a == "--channels") { channels = juce::jlimit (1, 2, value.getIntValue()); ++i; }
-        else if (a == "--level") { level = value.getDoubleValue(); ++i; }
-        else if (a == "--lufs-needles") { lufsNeedles = value.toLowerCase(); ++i; }
-        else if (a == "--out") { output = juce::File::getCurrentWorkingDirectory().getChildFile (value); ++i; }
-        else
-        {
-            std::cerr << "usage: render-editor [--mode vu|ppm|lufs] [--ppm-scale ebu|bbc|din] [--needles stereo|mono]\n"
-                         "                     [--theme black|aluminium|jade|corvina|hielo|fucsia|ambar|claro] [--lang es|en]\n"
-                         "                     [--scale 0.75..2] [--channels 1|2] [--level DBFS] [--lufs-needles msi] [--out FILE.png]\n";
-            return 2;
-        }
+        std::cerr << "usage: render-editor [--mode vu|ppm|lufs] [--ppm-scale ebu|bbc|din] [--needles stereo|mono]\n"
+                     "                     [--theme black|aluminium|jade|corvina|hielo|fucsia|ambar|claro] [--lang es|en]\n"
+                     "                     [--scale 0.75..2] [--channels 1|2] [--level DBFS] [--lufs-needles msi] [--out FILE.png]\n";
+        return 2;
     }
 
-    if (const auto problem = velmora::checkPictureOptions (options); problem.isNotEmpty())
+    if (const auto problem = velmora::checkPictureOptions (request.options); problem.isNotEmpty())
     {
         std::cerr << "render-editor: " << problem << "\n";
         return 2;
     }
 
     velmora::VelmoraAudioProcessor processor;
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
-    processor.prepareToPlay (48000.0, 480);
-    velmora::applyPictureOptions (processor, options);
-
-    if (lufsNeedles.isNotEmpty())
-        for (auto [letter, id] : { std::pair<const char*, const char*> { "m", "lufs_m" }, { "s", "lufs_s" }, { "i", "lufs_i" } })
-            if (auto* p = processor.parameters.getParameter (id))
-                p->setValueNotifyingHost (lufsNeedles.contains (letter) ? 1.0f : 0.0f);
+    setUp (processor, request);
 
     // Settle the needles on a few seconds of signal; the picture is taken after the swell has
     // passed, with its ghost and its held numbers still up.
-    options.ticks = 1;
-    feedSignal (processor, channels, level, 6.0);
-    const auto image = velmora::renderEditor (processor, options);
+    request.options.ticks = 1;
+    feedSignal (processor, request.channels, request.level, 6.0);
 
-    if (! velmora::writePng (image, output))
+    if (! velmora::writePng (velmora::renderEditor (processor, request.options), request.output))
     {
-        std::cerr << "render-editor: " << output.getFullPathName() << ": cannot be written\n";
+        std::cerr << "render-editor: " << request.output.getFullPathName() << ": cannot be written\n";
         return 1;
     }
 
-    std::cout << output.getFullPathName() << "\n";
+    std::cout << request.output.getFullPathName() << "\n";
     return 0;
 }
