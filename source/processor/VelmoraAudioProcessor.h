@@ -1,7 +1,6 @@
 #pragma once
 
 #include "EmbeddedMeterState.h"
-#include "../host/Vst3Extensions.h"
 #include "../meter/MeterEngine.h"
 #include "../meter/MeterSnapshot.h"
 
@@ -46,7 +45,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
 #if JUCE_MAJOR_VERSION >= 8
-    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return &vst3Extensions; }
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return vst3Extensions.get(); }
 #endif
 
     /** Asks the audio thread to start the loudness measurement again. */
@@ -72,7 +71,7 @@ public:
     EmbeddedMeterState embeddedState;
 
 private:
-    Vst3Extensions vst3Extensions;
+    std::unique_ptr<juce::VST3ClientExtensions> vst3Extensions;
     MeterEngine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
@@ -80,5 +79,9 @@ private:
 
 /** The plug-in window for a processor. The editor's code provides it: the processor only asks. */
 juce::AudioProcessorEditor* createVelmoraEditor (VelmoraAudioProcessor&);
+
+/** What the VST3 wrapper asks of a processor beyond the processor itself. The host integration's
+    code provides it. */
+std::unique_ptr<juce::VST3ClientExtensions> createVst3Extensions (VelmoraAudioProcessor&);
 
 } // namespace velmora
