@@ -1,10 +1,13 @@
-// The command-line meter run as a user runs it, on files written for the purpose.
+// The command-line meter run as a user runs it, on files written for the purpose in every format it
+// reads.
 
 #include "support/Signals.h"
 
+#include "meter/MeterEngine.h"
+
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
+#include <sndfile.h>
 
 #include <cstdio>
 
@@ -43,26 +46,78 @@ namespace
         return result;
     }
 
-    /** A 1 kHz tone at a level with a one-second raised-cosine fade-in, written with a format. */
-    void writeTone (juce::AudioFormat& format, const juce::File& file, int channels, double levelDbfs, double seconds, int bits,
-                    double rate = 48000.0)
-    {
-        const int length = juce::jmax (1, samplesFor (rate, seconds));
-        juce::AudioBuffer<float> buffer (channels, length);
-        const double amplitude = fromDecibels (levelDbfs);
+    using Channels = std::vector<std::vector<float>>;
 
-        for (int n = 0; n < length; ++n)
+    /** Writes planar channels with libsndfile in a format (SF_FORMAT_...), with a channel map if given. */
+    bool writeSound (const juce::File& file, const Channels& channels, int format, double rate = 48000.0, const std::vector<int>& map = {})
+    {
+        SF_INFO info {};
+        info.samplerate = static_cast<int> (rate);
+        info.channels = static_cast<int> (channels.size());
+        info.format = format;
+        SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+
+        if (sound == nullptr)
+            return false;
+
+        if (! map.empty() && sf_command (sound, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*> (map.data()), static_cast<int> (map.size() * sizeof (int))) != SF_TRUE)
         {
-            const double fade = n < rate ? 0.5 - 0.5 * std::cos (pi * n / rate) : 1.0;
-            for (int c = 0; c < channels; ++c)
-                buffer.setSample (c, n, static_cast<float> (fade * amplitude * std::sin (2.0 * pi * 1000.0 * n / rate)));
+            sf_close (sound);
+            return false;
         }
 
-        file.deleteFile();
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), rate,
-                                                                                static_cast<unsigned int> (channels), bits, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (buffer, 0, length);
+        const size_t frames = channels[0].size();
+        std::vector<float> interleaved (frames * channels.size());
+
+        for (size_t n = 0; n < frames; ++n)
+            for (size_t c = 0; c < channels.size(); ++c)
+                interleaved[n * channels.size() + c] = channels[c][n];
+
+        const bool ok = sf_writef_float (sound, interleaved.data(), static_cast<sf_count_t> (frames)) == static_cast<sf_count_t> (frames);
+        sf_close (sound);
+        return ok;
+    }
+
+    /** A 1 kHz sine on each channel at its own level (below -200: silence), with a raised-cosine
+        fade-in of `fadeSeconds`. */
+    Channels tone (const std::vector<double>& levelsDbfs, double seconds, double rate = 48000.0, double fadeSeconds = 1.0)
+    {
+        const auto length = static_cast<size_t> (samplesFor (rate, seconds));
+        const double fadeLength = fadeSeconds * rate;
+        Channels channels;
+
+        for (const double level : levelsDbfs)
+        {
+            std::vector<float> x (length);
+            const double amplitude = level < -200.0 ? 0.0 : fromDecibels (level);
+
+            for (size_t n = 0; n < length; ++n)
+            {
+                const auto t = static_cast<double> (n);
+                const double fade = t < fadeLength ? 0.5 - 0.5 * std::cos (pi * t / fadeLength) : 1.0;
+                x[n] = static_cast<float> (fade * amplitude * std::sin (2.0 * pi * 1000.0 * t / rate));
+            }
+
+            channels.push_back (x);
+        }
+
+        return channels;
+    }
+
+    /** Keeps the first bytes of a file. */
+    void cut (const juce::File& file, int bytesKept)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        bytes.setSize (static_cast<size_t> (bytesKept));
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    double number (const juce::var& object, const char* name)
+    {
+        const auto value = object.getProperty (name, {});
+        EXPECT_FALSE (value.isVoid()) << name;
+        return static_cast<double> (value);
     }
 
     class VelmoraMeterCommand : public testing::Test
@@ -76,45 +131,29 @@ namespace
 
         void TearDown() override { folder.deleteRecursively(); }
 
-        juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName().quoted(); }
+        juce::File file (const char* name) const { return folder.getChildFile (name); }
+        juce::String path (const char* name) const { return file (name).getFullPathName().quoted(); }
+
+        juce::var json (const juce::String& arguments, int expectedStatus = 0)
+        {
+            const auto run = runMeter ("--json " + arguments);
+            EXPECT_EQ (run.status, expectedStatus) << run.err;
+            return juce::JSON::parse (run.out);
+        }
 
         juce::File folder;
     };
-
-    double number (const juce::var& object, const char* name)
-    {
-        const auto value = object.getProperty (name, {});
-        EXPECT_FALSE (value.isVoid()) << name;
-        return static_cast<double> (value);
-    }
 }
 
-TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScaleAndBadFilesAreNamed)
+TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScale)
 {
-    juce::WavAudioFormat wav;
-    juce::FlacAudioFormat flac;
-    writeTone (wav, folder.getChildFile ("tone.wav"), 2, -18.0, 20.0, 32);
-    writeTone (flac, folder.getChildFile ("mono.flac"), 1, -18.0, 20.0, 24);
-    writeTone (wav, folder.getChildFile ("surround.wav"), 3, -18.0, 1.0, 16);
-    folder.getChildFile ("notes.wav").replaceWithText ("these are not samples");
+    ASSERT_TRUE (writeSound (file ("tone.wav"), tone ({ -18.0, -18.0 }, 20.0), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ASSERT_TRUE (writeSound (file ("mono.flac"), tone ({ -18.0 }, 20.0), SF_FORMAT_FLAC | SF_FORMAT_PCM_24));
 
-    const auto run = runMeter ("--json " + path ("tone.wav") + " " + path ("notes.wav") + " " + path ("missing.wav") + " "
-                               + path ("surround.wav") + " " + path ("mono.flac"));
-
-    EXPECT_EQ (run.status, 1);
-    const auto json = juce::JSON::parse (run.out);
-    const auto* files = json.getProperty ("files", {}).getArray();
-    const auto* errors = json.getProperty ("errors", {}).getArray();
-    ASSERT_NE (files, nullptr) << run.out;
-    ASSERT_NE (errors, nullptr);
+    const auto result = json (path ("tone.wav") + " " + path ("mono.flac"));
+    const auto* files = result.getProperty ("files", {}).getArray();
+    ASSERT_NE (files, nullptr);
     ASSERT_EQ (files->size(), 2);
-    ASSERT_EQ (errors->size(), 3);
-
-    EXPECT_TRUE ((*errors)[0].getProperty ("error", {}).toString().contains ("supported audio format"));
-    EXPECT_TRUE ((*errors)[1].getProperty ("error", {}).toString().contains ("no such file"));
-    EXPECT_TRUE ((*errors)[2].getProperty ("error", {}).toString().contains ("3 channels"));
-    EXPECT_TRUE (run.err.contains ("notes.wav")) << run.err;
-    EXPECT_TRUE (run.err.contains ("missing.wav"));
 
     struct Expected { int channels; double loudness; };
     const Expected expected[] = { { 2, -18.0 }, { 1, -21.0 } };
@@ -122,21 +161,22 @@ TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScaleAndBadFilesAreNam
     for (int f = 0; f < 2; ++f)
     {
         SCOPED_TRACE (f);
-        const auto& file = (*files)[f];
-        EXPECT_EQ (static_cast<int> (file.getProperty ("channels", {})), expected[f].channels);
+        const auto& report = (*files)[f];
+        EXPECT_EQ (static_cast<int> (report.getProperty ("channels", {})), expected[f].channels);
 
-        const auto loudness = file.getProperty ("loudness", {});
-        // The one-second fade-in pulls the integrated loudness about 0.06 LU down, and the gating
-        // histogram resolves 0.1 LU: together within 0.15 of the tone's loudness.
-        EXPECT_NEAR (number (loudness, "integratedLufs"), expected[f].loudness, 0.15);
-        EXPECT_NEAR (number (loudness, "maximumMomentaryLufs"), expected[f].loudness, 0.1);
-        EXPECT_NEAR (number (loudness, "maximumShortTermLufs"), expected[f].loudness, 0.1);
+        const auto loudness = report.getProperty ("loudness", {});
+        // The one-second fade-in pulls the integrated loudness about 0.06 LU down.
+        EXPECT_NEAR (number (loudness, "integratedLufs"), expected[f].loudness - 0.06, 0.02);
+        EXPECT_NEAR (number (loudness, "maximumMomentaryLufs"), expected[f].loudness, 0.02);
+        EXPECT_NEAR (number (loudness, "maximumShortTermLufs"), expected[f].loudness, 0.02);
+        EXPECT_NEAR (number (loudness, "loudnessRangeLu"), 0.0, 0.05);
+        EXPECT_NEAR (number (loudness, "maximumTruePeakDbtp"), -18.0, 0.05);
 
-        const auto* channels = file.getProperty ("channelReadings", {}).getArray();
-        ASSERT_NE (channels, nullptr);
-        EXPECT_EQ (channels->size(), expected[f].channels == 1 ? 1 : 3);
+        const auto* needles = report.getProperty ("channelReadings", {}).getArray();
+        ASSERT_NE (needles, nullptr);
+        EXPECT_EQ (needles->size(), expected[f].channels == 1 ? 1 : 3);
 
-        for (const auto& c : *channels)
+        for (const auto& c : *needles)
         {
             EXPECT_NEAR (number (c, "maximumTruePeakDbtp"), -18.0, 0.05);
             EXPECT_NEAR (number (c, "maximumVu"), 0.0, 0.05);
@@ -146,36 +186,338 @@ TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScaleAndBadFilesAreNam
     }
 }
 
-TEST_F (VelmoraMeterCommand, FilesSampledBelowEightKilohertzAreRefusedAndTheNextOneIsStillMetered)
+TEST_F (VelmoraMeterCommand, DamagedFilesOfEachFormatAreNamedWithTheirReasonWhileTheRestAreMetered)
 {
-    juce::WavAudioFormat wav;
-    writeTone (wav, folder.getChildFile ("four-kilohertz.wav"), 2, -18.0, 3.0, 16, 4000.0);
-    writeTone (wav, folder.getChildFile ("one-hertz.wav"), 1, -18.0, 30.0, 16, 1.0);
-    writeTone (wav, folder.getChildFile ("eight-kilohertz.wav"), 2, -18.0, 3.0, 16, 8000.0);
-    writeTone (wav, folder.getChildFile ("tone.wav"), 2, -18.0, 3.0, 16);
+    // Each format: a sound file that meters, and a damaged one named with what is wrong with it.
+    enum Damage { headerCut, halfCut, wildSamples };
+    struct Case { const char* extension; int format; Damage damage; const char* reason; };
+    const Case cases[] = {
+        { "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, headerCut, "is damaged: Error in WAV file" },
+        { "rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, headerCut, "is damaged: Error in RF64 file" },
+        { "w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, wildSamples, "not numbers or lie 60 dB or more over full scale" },
+        { "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, headerCut, "is damaged, or not in a format that can be read" },
+        { "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, halfCut, "is damaged: decoding stops after" },
+        { "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, halfCut, "is damaged: its stream breaks off" },
+        { "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, halfCut, "is damaged: its stream breaks off" },
+        { "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, halfCut, "is damaged: it ends after" },
+    };
 
-    const auto run = runMeter (path ("four-kilohertz.wav") + " " + path ("one-hertz.wav") + " " + path ("eight-kilohertz.wav") + " " + path ("tone.wav"));
+    juce::String arguments;
 
+    for (const auto& c : cases)
+    {
+        const auto good = folder.getChildFile (juce::String ("good.") + c.extension);
+        const auto bad = folder.getChildFile (juce::String ("bad.") + c.extension);
+        ASSERT_TRUE (writeSound (good, tone ({ -20.0, -20.0 }, 4.0, 48000.0, 0.0), c.format)) << c.extension;
+
+        auto signal = tone ({ -20.0, -20.0 }, 4.0, 48000.0, 0.0);
+        if (c.damage == wildSamples)
+            signal[1][60000] = std::numeric_limits<float>::quiet_NaN();
+
+        ASSERT_TRUE (writeSound (bad, signal, c.format));
+
+        if (c.damage != wildSamples)
+            cut (bad, c.damage == headerCut ? 30 : static_cast<int> (bad.getSize() / 2));
+
+        arguments << good.getFullPathName().quoted() << " " << bad.getFullPathName().quoted() << " ";
+    }
+
+    file ("notes.wav").replaceWithText ("these are not samples");
+    file ("empty.wav").create();
+    file ("no-audio").createDirectory();
+    arguments << path ("notes.wav") << " " << path ("empty.wav") << " " << path ("missing.wav") << " " << path ("no-audio");
+
+    const auto run = runMeter ("--csv - " + arguments);
     EXPECT_EQ (run.status, 1);
-    EXPECT_TRUE (run.err.contains ("four-kilohertz.wav: is sampled at 4000 Hz; only files sampled at 8000 Hz or more can be metered")) << run.err;
-    EXPECT_TRUE (run.err.contains ("one-hertz.wav: is sampled at 1 Hz")) << run.err;
-    EXPECT_FALSE (run.err.contains ("eight-kilohertz.wav")) << run.err;
 
-    // The two good files are metered, with finite readings only.
-    EXPECT_TRUE (run.out.contains ("eight-kilohertz.wav")) << run.out;
-    EXPECT_TRUE (run.out.contains ("tone.wav")) << run.out;
-    EXPECT_FALSE (run.out.contains ("four-kilohertz")) << run.out;
-    EXPECT_FALSE (run.out.containsIgnoreCase ("inf") || run.out.containsIgnoreCase ("nan")) << run.out;
+    const auto lines = juce::StringArray::fromLines (run.out.trim());
+    ASSERT_EQ (lines.size(), 1 + 2 * static_cast<int> (std::size (cases)) + 4) << run.out;
+
+    for (int i = 0; i < static_cast<int> (std::size (cases)); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.extension);
+        const auto good = juce::StringArray::fromTokens (lines[1 + 2 * i], ",", "\"");
+        const auto bad = lines[2 + 2 * i];
+
+        // The good file is metered (lossy formats within a few tenths of the tone's loudness).
+        EXPECT_TRUE (good[0].contains (juce::String ("good.") + c.extension));
+        EXPECT_TRUE (good[1].isEmpty()) << good[1];
+        EXPECT_NEAR (good[5].getDoubleValue(), -20.0, 0.3) << lines[1 + 2 * i];
+
+        // The damaged one is named with its reason, on the error output too.
+        EXPECT_TRUE (bad.contains (juce::String ("bad.") + c.extension) && bad.contains (c.reason)) << bad;
+        const auto errorLine = run.err.fromFirstOccurrenceOf (juce::String ("bad.") + c.extension + ": ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        EXPECT_TRUE (errorLine.contains (c.reason)) << run.err;
+    }
+
+    const auto last = lines.size() - 4;
+    EXPECT_TRUE (lines[last].contains ("notes.wav") && lines[last].contains ("not in a format that can be read")) << lines[last];
+    EXPECT_TRUE (lines[last + 1].contains ("empty.wav") && lines[last + 1].contains ("is empty")) << lines[last + 1];
+    EXPECT_TRUE (lines[last + 2].contains ("missing.wav") && lines[last + 2].contains ("no such file")) << lines[last + 2];
+    EXPECT_TRUE (lines[last + 3].contains ("no-audio") && lines[last + 3].contains ("no audio files")) << lines[last + 3];
+}
+
+TEST_F (VelmoraMeterCommand, SurroundChannelsAreWeighedByTheirPositions)
+{
+    // Tech 3341 case 6: a 5.0 sine, L and R at -28 dBFS, C at -24, Ls and Rs at -30: -23 LUFS
+    // within 0.1 LU. The same with a loud LFE channel (5.1, its channel mask written) reads the
+    // same: LFE is left out. Four channels mapped L R C LFE read their front three; without the map
+    // the usual order of four (L R Ls Rs) weighs the last two as surrounds.
+    const std::vector<int> threeOne { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE };
+    struct Case { const char* name; int format; std::vector<double> levels; std::vector<int> map; const char* layout; double integrated; };
+    const Case cases[] = {
+        { "five.wav", SF_FORMAT_WAV, { -28.0, -28.0, -24.0, -30.0, -30.0 }, {}, "L R C Ls Rs", -23.0 },
+        { "six.wav", SF_FORMAT_WAVEX, { -28.0, -28.0, -24.0, -10.0, -30.0, -30.0 }, {}, "L R C LFE Ls Rs", -23.0 },
+        { "three-one.wav", SF_FORMAT_WAVEX, { -28.0, -28.0, -24.0, -10.0 }, threeOne, "L R C LFE", -24.47 },
+        { "four.wav", SF_FORMAT_WAV, { -28.0, -28.0, -24.0, -10.0 }, {}, "L R Ls Rs", -11.26 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (writeSound (file (c.name), tone (c.levels, 20.0, 48000.0, 0.0), c.format | SF_FORMAT_PCM_24, 48000.0, c.map));
+
+        const auto report = json (path (c.name))["files"][0];
+        EXPECT_NEAR (number (report["loudness"], "integratedLufs"), c.integrated, 0.1);
+
+        juce::StringArray layout;
+        for (const auto& name : *report["layout"].getArray())
+            layout.add (name.toString());
+        EXPECT_EQ (layout.joinIntoString (" "), juce::String (c.layout));
+
+        // True peak per channel, in the file's order; the needles read the first two channels.
+        const auto* peaks = report["channelTruePeaks"].getArray();
+        ASSERT_EQ (peaks->size(), static_cast<int> (c.levels.size()));
+        for (size_t k = 0; k < c.levels.size(); ++k)
+            EXPECT_NEAR (number ((*peaks)[static_cast<int> (k)], "maximumTruePeakDbtp"), c.levels[k], 0.05);
+
+        EXPECT_NEAR (number (report["channelReadings"][1], "maximumPpmEbuBbcDb"), c.levels[1] + 18.0, 0.05);
+    }
+}
+
+TEST_F (VelmoraMeterCommand, TargetsAndCeilings)
+{
+    // A steady stereo sine at -20 dBFS: -20 LUFS integrated, -20 dBTP.
+    ASSERT_TRUE (writeSound (file ("tone.wav"), tone ({ -20.0, -20.0 }, 10.0, 48000.0, 0.0), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+
+    struct Case { const char* arguments; double target; const char* name; double gain, peakAfter; bool within; double largestGain; };
+    const Case cases[] = {
+        { "--target r128", -23.0, "EBU R128", -3.0, -23.0, true, 19.0 },
+        { "--target a85", -24.0, "ATSC A/85", -4.0, -24.0, true, 19.0 },
+        { "--target streaming", -14.0, "streaming", 6.0, -14.0, true, 19.0 },
+        { "--target podcast --ceiling -18", -16.0, "podcast", 4.0, -16.0, false, 2.0 },
+        { "--target -20.5", -20.5, nullptr, -0.5, -20.5, true, 19.0 },
+        { "--target -14 --ceiling -14.2", -14.0, nullptr, 6.0, -14.0, false, 5.8 },
+        { "--target -14 --ceiling -13.8", -14.0, nullptr, 6.0, -14.0, true, 6.2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments);
+        const auto run = runMeter (juce::String (c.arguments) + " --json " + path ("tone.wav"));
+        EXPECT_EQ (run.status, 0);
+        const auto target = juce::JSON::parse (run.out)["files"][0]["target"];
+
+        EXPECT_NEAR (number (target, "targetLufs"), c.target, 1e-9);
+        EXPECT_EQ (target["name"].toString(), juce::String (c.name == nullptr ? "" : c.name));
+        EXPECT_NEAR (number (target, "gainDb"), c.gain, 0.03);
+        EXPECT_NEAR (number (target, "truePeakAfterDbtp"), c.peakAfter, 0.05);
+        EXPECT_EQ (static_cast<bool> (target["withinCeiling"]), c.within);
+        EXPECT_NEAR (number (target, "largestGainDb"), c.largestGain, 0.05);
+
+        // The text says the same.
+        const auto text = runMeter (juce::String (c.arguments) + " " + path ("tone.wav")).out;
+        EXPECT_TRUE (text.contains (c.within ? "within the" : "which allows at most")) << text;
+    }
+
+    // Silence has no integrated loudness: nothing to reach the target with, and no failure.
+    ASSERT_TRUE (writeSound (file ("silence.wav"), tone ({ -300.0, -300.0 }, 5.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const auto silent = json ("--target r128 " + path ("silence.wav"))["files"][0]["target"];
+    EXPECT_TRUE (silent["gainDb"].isVoid());
+}
+
+TEST_F (VelmoraMeterCommand, TraceRowsAreThePluginEngineReadAtTheSameTimes)
+{
+    // A programme with bursts, a pause and a loud end, in 32-bit float so the engine in this test
+    // meters exactly what the command reads.
+    auto programme = tone ({ -30.0, -24.0 }, 7.0, 44100.0, 0.2);
+    for (size_t n = 0; n < programme[0].size(); ++n)
+    {
+        const double t = static_cast<double> (n) / 44100.0;
+        const double gain = t > 2.0 && t < 2.6 ? 0.0 : t > 5.0 ? 8.0 : (std::fmod (t, 0.7) < 0.2 ? 3.0 : 1.0);
+        programme[0][n] *= static_cast<float> (gain);
+        programme[1][n] *= static_cast<float> (gain * (t > 4.0 ? 0.5 : 1.0));
+    }
+
+    ASSERT_TRUE (writeSound (file ("programme.wav"), programme, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100.0));
+
+    for (const auto* traceName : { "trace.csv", "trace.jsonl" })
+    {
+        SCOPED_TRACE (traceName);
+        const auto run = runMeter ("--trace " + path (traceName) + " --interval 30 --block 100 " + path ("programme.wav"));
+        ASSERT_EQ (run.status, 0) << run.err;
+
+        auto rows = juce::StringArray::fromLines (file (traceName).loadFileAsString().trim());
+        const bool csv = juce::String (traceName).endsWith (".csv");
+
+        if (csv)
+        {
+            EXPECT_EQ (rows[0], "time_s,momentary_lufs,short_term_lufs,integrated_lufs,true_peak_dbtp_left,true_peak_dbtp_right,"
+                                "vu_left,ppm_ebu_bbc_db_left,ppm_din_left,vu_right,ppm_ebu_bbc_db_right,ppm_din_right,"
+                                "vu_mid,ppm_ebu_bbc_db_mid,ppm_din_mid");
+            rows.remove (0);
+        }
+
+        // One row every 30 ms: the last at 6.99 s.
+        ASSERT_EQ (rows.size(), 233);
+
+        velmora::MeterEngine engine;
+        engine.prepare (44100.0);
+        velmora::MeterSnapshot snapshot;
+        int position = 0;
+        double peaks[2] {};
+        const auto dbOrEmpty = [] (double linear, double reference) { return linear > 0.0 ? 20.0 * std::log10 (linear / reference) : -1000.0; };
+
+        for (int r = 0; r < rows.size(); ++r)
+        {
+            const int end = static_cast<int> (std::llround ((r + 1) * 0.03 * 44100.0));
+            peaks[0] = peaks[1] = 0.0;
+
+            while (position < end)
+            {
+                const int count = std::min (100, end - position);
+                engine.process (programme[0].data() + position, programme[1].data() + position, count);
+
+                for (int c = 0; c < 2; ++c)
+                    peaks[c] = std::max (peaks[c], engine.getResults (c).truePeakMax);
+
+                engine.publish (snapshot);
+                position += count;
+            }
+
+            std::vector<double> expected { end / 44100.0, engine.getMomentary(), engine.getShortTerm(), engine.getIntegrated(),
+                                           dbOrEmpty (peaks[0], 1.0), dbOrEmpty (peaks[1], 1.0) };
+
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto& needle = engine.getResults (k);
+                expected.push_back (dbOrEmpty (needle.vu, 2.0 / pi * fromDecibels (-18.0)));
+                expected.push_back (dbOrEmpty (needle.ppm[velmora::ppmTypeTwo], fromDecibels (-18.0)));
+                expected.push_back (dbOrEmpty (needle.ppm[velmora::ppmTypeOne], fromDecibels (-18.0)) - 9.0);
+            }
+
+            std::vector<juce::String> got;
+
+            if (csv)
+            {
+                for (const auto& field : juce::StringArray::fromTokens (rows[r], ",", ""))
+                    got.push_back (field);
+            }
+            else
+            {
+                const auto line = juce::JSON::parse (rows[r]);
+                for (const auto* key : { "time", "momentaryLufs", "shortTermLufs", "integratedLufs" })
+                    got.push_back (line[key].isVoid() ? juce::String() : line[key].toString());
+                for (const auto* channel : { "left", "right" })
+                    got.push_back (line["truePeakDbtp"][channel].isVoid() ? juce::String() : line["truePeakDbtp"][channel].toString());
+                for (const auto* channel : { "left", "right", "mid" })
+                    for (const auto* key : { "vu", "ppmEbuBbcDb", "ppmDin" })
+                        got.push_back (line[key][channel].isVoid() ? juce::String() : line[key][channel].toString());
+            }
+
+            ASSERT_EQ (got.size(), expected.size()) << rows[r];
+
+            for (size_t k = 0; k < expected.size(); ++k)
+            {
+                // No value (silence, a needle at rest) is an empty field or null.
+                if (expected[k] <= -100.0)
+                    EXPECT_TRUE (got[k].isEmpty()) << "row " << r << " column " << k << ": " << rows[r];
+                else
+                    EXPECT_NEAR (got[k].getDoubleValue(), expected[k], 0.0051) << "row " << r << " column " << k << ": " << rows[r];
+            }
+        }
+    }
+}
+
+TEST_F (VelmoraMeterCommand, ParallelRunsPrintWhatASerialRunPrints)
+{
+    // Inputs of different lengths, so that they finish out of order on several threads.
+    const double seconds[] = { 9.0, 0.5, 4.0, 1.0, 6.0, 0.2, 3.5 };
+    juce::String inputs;
+
+    for (int i = 0; i < static_cast<int> (std::size (seconds)); ++i)
+    {
+        const auto name = folder.getChildFile ("take-" + juce::String (i) + ".flac");
+        ASSERT_TRUE (writeSound (name, tone ({ -12.0 - i, -15.0 - 2 * i }, seconds[i], 48000.0, 0.3), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+        inputs << name.getFullPathName().quoted() << " ";
+    }
+
+    inputs << path ("missing.wav");
+
+    for (const auto* format : { "", "--json", "--csv -", "--jsonl -", "--target r128" })
+    {
+        SCOPED_TRACE (format);
+        const auto serial = runMeter (juce::String (format) + " --jobs 1 " + inputs);
+        const auto parallel = runMeter (juce::String (format) + " --jobs 3 " + inputs);
+        EXPECT_EQ (serial.status, 1);
+        EXPECT_EQ (parallel.status, 1);
+        EXPECT_EQ (serial.out, parallel.out);
+        EXPECT_EQ (serial.err, parallel.err);
+        EXPECT_TRUE (serial.out.indexOf ("take-0") < serial.out.indexOf ("take-1") && serial.out.indexOf ("take-5") < serial.out.indexOf ("take-6"));
+    }
+}
+
+TEST_F (VelmoraMeterCommand, FoldersAreMeteredFileByFileAndSubfoldersOnlyWhenRecursive)
+{
+    const auto album = folder.getChildFile ("album");
+    album.getChildFile ("disc 2").createDirectory();
+    ASSERT_TRUE (writeSound (album.getChildFile ("10 outro.wav"), tone ({ -20.0 }, 1.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_TRUE (writeSound (album.getChildFile ("2 intro.flac"), tone ({ -20.0 }, 1.0), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    ASSERT_TRUE (writeSound (album.getChildFile ("disc 2/1 reprise.ogg"), tone ({ -20.0 }, 1.0), SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    album.getChildFile ("cover.txt").replaceWithText ("not audio");
+
+    const auto names = [this] (const juce::String& options)
+    {
+        juce::StringArray found;
+        const auto result = json (options + " " + folder.getChildFile ("album").getFullPathName().quoted());
+        for (const auto& f : *result["files"].getArray())
+            found.add (f["file"].toString().fromLastOccurrenceOf ("album/", false, false));
+        return found.joinIntoString ("|");
+    };
+
+    EXPECT_EQ (names (""), "2 intro.flac|10 outro.wav");
+    EXPECT_EQ (names ("--recursive"), "2 intro.flac|10 outro.wav|disc 2/1 reprise.ogg");
+}
+
+TEST_F (VelmoraMeterCommand, PlotIsDrawnAtItsSizeInTheChosenTheme)
+{
+    ASSERT_TRUE (writeSound (file ("a.wav"), tone ({ -20.0, -20.0 }, 5.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_TRUE (writeSound (file ("b.wav"), tone ({ -10.0, -10.0 }, 5.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+
+    const auto run = runMeter ("--plot " + path ("loudness.png") + " --theme claro --size 2 --target streaming " + path ("a.wav") + " " + path ("b.wav"));
+    ASSERT_EQ (run.status, 0) << run.err;
+
+    for (const auto* name : { "loudness-a.png", "loudness-b.png" })
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (file (name));
+        ASSERT_TRUE (image.isValid()) << name;
+        EXPECT_EQ (image.getWidth(), 3200);
+        EXPECT_EQ (image.getHeight(), 1200);
+        // The Claro background.
+        EXPECT_EQ (image.getPixelAt (4, 4).getARGB(), 0xFFDFE3DFu);
+    }
+
+    const auto unwritable = runMeter ("--plot " + folder.getChildFile ("missing/loudness.png").getFullPathName().quoted() + " " + path ("a.wav"));
+    EXPECT_EQ (unwritable.status, 1);
+    EXPECT_TRUE (unwritable.err.contains ("the plot cannot be written there")) << unwritable.err;
 }
 
 TEST_F (VelmoraMeterCommand, CalibrationOptionsShiftTheScales)
 {
-    juce::WavAudioFormat wav;
-    writeTone (wav, folder.getChildFile ("tone.wav"), 2, -18.0, 3.0, 24);
+    ASSERT_TRUE (writeSound (file ("tone.wav"), tone ({ -18.0, -18.0 }, 3.0), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
 
-    const auto run = runMeter ("--json --cal -20 --align -12 --block 1000 " + path ("tone.wav"));
-    ASSERT_EQ (run.status, 0) << run.err;
-    const auto channel = (*juce::JSON::parse (run.out)["files"][0]["channelReadings"].getArray())[0];
+    const auto channel = json ("--cal -20 --align -12 --block 1000 " + path ("tone.wav"))["files"][0]["channelReadings"][0];
     EXPECT_NEAR (number (channel, "maximumVu"), 2.0, 0.05);
     EXPECT_NEAR (number (channel, "maximumPpmEbuBbcDb"), -6.0, 0.05);
     EXPECT_NEAR (number (channel, "maximumPpmDin"), -15.0, 0.05);
@@ -186,17 +528,17 @@ TEST_F (VelmoraMeterCommand, WithoutFilesItMetersTheReferenceProgramme)
     const auto run = runMeter ("");
     EXPECT_EQ (run.status, 0);
     EXPECT_TRUE (run.out.contains ("reference programme")) << run.out;
-    EXPECT_TRUE (run.out.contains ("-18.0 LUFS"));
+    EXPECT_TRUE (run.out.contains ("Integrated loudness               -18.0 LUFS")) << run.out;
+    EXPECT_TRUE (run.out.contains ("Loudness range                    0.0 LU"));
     EXPECT_TRUE (run.out.contains ("+0.0"));
     EXPECT_TRUE (run.out.contains ("-9.0"));
 }
 
 TEST_F (VelmoraMeterCommand, WritesAPictureOfTheMeterAtTheEndOfTheInput)
 {
-    juce::WavAudioFormat wav;
-    writeTone (wav, folder.getChildFile ("tone.wav"), 2, -18.0, 3.0, 24);
+    ASSERT_TRUE (writeSound (file ("tone.wav"), tone ({ -18.0, -18.0 }, 3.0), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
 
-    const auto picture = folder.getChildFile ("meter.png");
+    const auto picture = file ("meter.png");
     const auto run = runMeter ("--png " + picture.getFullPathName().quoted() + " --mode lufs --theme claro --size 1.5 " + path ("tone.wav"));
     ASSERT_EQ (run.status, 0) << run.err;
 
@@ -223,6 +565,15 @@ TEST_F (VelmoraMeterCommand, UsageMistakesExitWithTwoAndSayWhat)
         { "--frobnicate", "unknown option --frobnicate" },
         { "--theme neon", "unknown theme \"neon\"" },
         { "--size 3", "--size expects" },
+        { "--target loud", "--target expects a loudness in LUFS from -70 to 0 or one of r128 (-23)" },
+        { "--target 3", "--target expects" },
+        { "--ceiling 2", "--ceiling expects a true peak" },
+        { "--trace readings.txt", "name a file ending in .csv or .jsonl" },
+        { "--interval 5 --trace t.csv", "--interval expects milliseconds from 10" },
+        { "--interval 50", "give --trace FILE too" },
+        { "--plot loudness.jpg", "name a file ending in .png" },
+        { "--jobs 0", "--jobs expects a whole number of inputs from 1" },
+        { "--json --csv -", "only one of --json, --csv - and --jsonl -" },
     };
 
     for (const auto& c : cases)
@@ -231,6 +582,37 @@ TEST_F (VelmoraMeterCommand, UsageMistakesExitWithTwoAndSayWhat)
         EXPECT_EQ (run.status, 2) << c.arguments;
         EXPECT_TRUE (run.err.contains (c.message)) << run.err;
     }
+}
 
-    EXPECT_TRUE (runMeter ("--help").out.contains ("usage: velmora-meter"));
+TEST_F (VelmoraMeterCommand, HelpShowsEveryOptionWithAnExampleAndVersionTheBuildsVersion)
+{
+    const auto help = runMeter ("--help");
+    EXPECT_EQ (help.status, 0);
+    EXPECT_TRUE (help.out.startsWith ("usage: velmora-meter"));
+
+    const auto lines = juce::StringArray::fromLines (help.out);
+
+    for (const auto* option : { "--target", "--ceiling", "--trace", "--interval", "--plot", "--recursive", "--jobs", "--json", "--jsonl", "--csv",
+                                "--cal", "--align", "--block", "--png", "--mode", "--ppm-scale", "--needles", "--theme", "--lang", "--size",
+                                "--version", "--help" })
+    {
+        SCOPED_TRACE (option);
+        int at = -1;
+        for (int i = 0; i < lines.size() && at < 0; ++i)
+            if (lines[i].trimStart().startsWith (option) || lines[i].contains (juce::String (", ") + option))
+                at = i;
+
+        ASSERT_GE (at, 0);
+        int example = at + 1;
+        while (example < lines.size() && ! lines[example].contains ("example:"))
+            ++example;
+
+        ASSERT_LT (example, lines.size());
+        EXPECT_TRUE (lines[example].contains (juce::String ("velmora-meter ") + option) || lines[example].contains (juce::String (" ") + option + " "))
+            << lines[example];
+    }
+
+    const auto version = runMeter ("--version");
+    EXPECT_EQ (version.status, 0);
+    EXPECT_EQ (version.out, juce::String ("velmora-meter ") + JucePlugin_VersionString + "\n");
 }

@@ -72,21 +72,26 @@ void applyPictureOptions (VelmoraAudioProcessor& processor, const PictureOptions
     if (o.language.isNotEmpty())
         useLanguageForThisProcess (o.language.equalsIgnoreCase ("en"));
 
-    if (o.theme.isNotEmpty())
-    {
-        // Mark the preferences as read, so the user's stored theme does not replace this one.
-        setBaseThemeFlag (0);
-        setThemeSelection ({});
+    applyThemeChoice (o.theme);
+}
 
-        if (o.theme.equalsIgnoreCase ("black"))
-            applyBaseTheme (BaseTheme::blackGlass);
-        else if (o.theme.equalsIgnoreCase ("aluminium"))
-            applyBaseTheme (BaseTheme::brushedAluminium);
-        else
-            applyThemePalette (familyTheme (familyNamed (o.theme), isEnglish()));
+void applyThemeChoice (const juce::String& theme)
+{
+    if (theme.isEmpty())
+        return;
 
-        noteThemeChanged();
-    }
+    // Mark the preferences as read, so the user's stored theme does not replace this one.
+    setBaseThemeFlag (0);
+    setThemeSelection ({});
+
+    if (theme.equalsIgnoreCase ("black"))
+        applyBaseTheme (BaseTheme::blackGlass);
+    else if (theme.equalsIgnoreCase ("aluminium"))
+        applyBaseTheme (BaseTheme::brushedAluminium);
+    else
+        applyThemePalette (familyTheme (familyNamed (theme), isEnglish()));
+
+    noteThemeChanged();
 }
 
 juce::Image renderEditor (VelmoraAudioProcessor& processor, const PictureOptions& o)

@@ -27,6 +27,10 @@ juce::String checkPictureOptions (const PictureOptions&);
     (nothing is written to the user's preferences). */
 void applyPictureOptions (VelmoraAudioProcessor&, const PictureOptions&);
 
+/** Makes a theme ("black", "aluminium" or a family key) this process's colours; empty keeps the
+    user's theme. Nothing is written to the user's preferences. */
+void applyThemeChoice (const juce::String& theme);
+
 /** Opens the editor for the processor, runs its refresh ticks on a simulated clock (so the first
     tick takes the peaks the processor holds for the editor) and paints it. */
 juce::Image renderEditor (VelmoraAudioProcessor&, const PictureOptions&);

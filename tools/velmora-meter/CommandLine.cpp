@@ -1,4 +1,6 @@
 #include "CommandLine.h"
+#include "AudioInput.h"
+#include "TraceFile.h"
 
 namespace velmora::cli
 {
@@ -20,54 +22,280 @@ namespace
         result = value;
         return true;
     }
+
+    /** Reads a level into `field`; an error message, or empty. */
+    juce::String level (const char* option, const juce::String& value, double& field)
+    {
+        if (! parseNumber (value, -60.0, 0.0, field))
+            return juce::String (option) + " expects a level in dBFS from -60 to 0, not \"" + value + "\"";
+
+        return {};
+    }
+
+    juce::String wholeNumber (const char* option, const juce::String& value, int lowest, int highest, const char* what, int& field)
+    {
+        double number = 0.0;
+
+        if (! parseNumber (value, lowest, highest, number) || number != std::floor (number))
+            return juce::String (option) + " expects a whole number of " + what + " from " + juce::String (lowest) + " to " + juce::String (highest)
+                 + ", not \"" + value + "\"";
+
+        field = static_cast<int> (number);
+        return {};
+    }
+
+    juce::String pictureChoice (juce::String& field, const juce::String& value, const Options& options)
+    {
+        field = value;
+        return checkPictureOptions (options.picture);
+    }
+
+    /** One option: its names, the name of its value (none for a switch), what it does, an example,
+        and how it is taken into the options (returning an error message, or empty). */
+    struct OptionSpec
+    {
+        const char* name;
+        const char* alias;
+        const char* value;
+        const char* help;
+        const char* example;
+        juce::String (*apply) (Options&, const juce::String&);
+    };
+
+    const OptionSpec optionTable[] = {
+        { "--target", nullptr, "LUFS",
+          "delivery target: a loudness (-70 to 0) or r128 (-23), a85 (-24), streaming (-14),\n"
+          "podcast (-16); prints the gain that reaches it and the true peak after that gain",
+          "velmora-meter --target streaming master.flac",
+          [] (Options& o, const juce::String& v) -> juce::String
+          {
+              o.target = parseTarget (v);
+              return o.target ? juce::String() : "--target expects a loudness in LUFS from -70 to 0 or one of " + targetNamesText() + ", not \"" + v + "\"";
+          } },
+        { "--ceiling", nullptr, "DBTP",
+          "the highest true peak allowed after the target's gain (default -1, -30 to 0); if the\n"
+          "gain would pass it, the largest gain it allows is printed; the plot marks peaks over it",
+          "velmora-meter --target r128 --ceiling -2 programme.wav",
+          [] (Options& o, const juce::String& v) -> juce::String
+          {
+              return parseNumber (v, -30.0, 0.0, o.ceilingDbtp) ? juce::String() : "--ceiling expects a true peak in dBTP from -30 to 0, not \"" + v + "\"";
+          } },
+        { "--trace", nullptr, "FILE",
+          "write the meter's readings over time: time, momentary, short-term and integrated\n"
+          "loudness, per channel the true peak since the last row and the VU and PPM needles;\n"
+          "CSV for FILE.csv, JSON Lines for FILE.jsonl (several inputs: FILE with each name added)",
+          "velmora-meter --trace needles.csv interview.wav",
+          [] (Options& o, const juce::String& v) { o.traceFile = v; return checkTraceFileName (v); } },
+        { "--interval", nullptr, "MS",
+          "time between the rows of the trace (default 100, 10 to 60000)",
+          "velmora-meter --trace needles.jsonl --interval 10 jingle.wav",
+          [] (Options& o, const juce::String& v) -> juce::String
+          {
+              return parseNumber (v, 10.0, 60000.0, o.traceIntervalMs) ? juce::String() : "--interval expects milliseconds from 10 to 60000, not \"" + v + "\"";
+          } },
+        { "--plot", nullptr, "FILE.png",
+          "draw the programme: momentary and short-term loudness over time, the integrated\n"
+          "loudness, the loudness range, the target and the true peaks over the ceiling\n"
+          "(1600 x 600 pixels times --size; several inputs: FILE with each name added)",
+          "velmora-meter --plot loudness.png --target podcast episode.mp3",
+          [] (Options& o, const juce::String& v) -> juce::String
+          {
+              o.plotFile = v;
+              return v.endsWithIgnoreCase (".png") ? juce::String() : "--plot writes a PNG picture: name a file ending in .png, not \"" + v + "\"";
+          } },
+        { "--recursive", "-r", nullptr,
+          "meter the audio files in the folders' subfolders too (a folder given alone is metered\n"
+          "one level deep)",
+          "velmora-meter --recursive archive/",
+          [] (Options& o, const juce::String&) { o.recursive = true; return juce::String(); } },
+        { "--jobs", "-j", "N",
+          "inputs metered at once (default: one per core); the output keeps the order given",
+          "velmora-meter --jobs 2 *.wav",
+          [] (Options& o, const juce::String& v) { return wholeNumber ("--jobs", v, 1, 256, "inputs", o.jobs); } },
+        { "--json", nullptr, nullptr,
+          "print every reading as one JSON document (null for no value), errors included",
+          "velmora-meter --json take1.wav take2.wav",
+          [] (Options& o, const juce::String&) { o.json = true; return juce::String(); } },
+        { "--jsonl", nullptr, "FILE",
+          "write one line of JSON per input (and per error) to FILE, - for the standard output",
+          "velmora-meter --jsonl - --recursive archive/",
+          [] (Options& o, const juce::String& v) { o.jsonLinesFile = v; return juce::String(); } },
+        { "--csv", nullptr, "FILE",
+          "write the summary table as CSV to FILE, - for the standard output",
+          "velmora-meter --csv loudness.csv --target r128 deliveries/",
+          [] (Options& o, const juce::String& v) { o.csvFile = v; return juce::String(); } },
+        { "--cal", nullptr, "DBFS",
+          "sine level that reads 0 VU (default -18, -60 to 0)",
+          "velmora-meter --cal -20 tone.wav",
+          [] (Options& o, const juce::String& v) { return level ("--cal", v, o.calibration.vuReferenceDbfs); } },
+        { "--align", nullptr, "DBFS",
+          "sine level that reads TEST on the EBU scale, 4 on the BBC scale and -9 on the DIN\n"
+          "scale (default -18, -60 to 0)",
+          "velmora-meter --align -12 tone.wav",
+          [] (Options& o, const juce::String& v) { return level ("--align", v, o.calibration.ppmAlignmentDbfs); } },
+        { "--block", nullptr, "N",
+          "samples per processing block, like a host's buffer (default 512, 1 to 65536)",
+          "velmora-meter --block 64 tone.wav",
+          [] (Options& o, const juce::String& v) { return wholeNumber ("--block", v, 1, 65536, "samples", o.blockSize); } },
+        { "--png", nullptr, "FILE",
+          "also write a picture of the meter as the plug-in window shows it at the end of the\n"
+          "input, with the programme's maxima held (several inputs: FILE with each name added)",
+          "velmora-meter --png meter.png --mode ppm --ppm-scale bbc speech.wav",
+          [] (Options& o, const juce::String& v) { o.pictureFile = v; return juce::String(); } },
+        { "--mode", nullptr, "M",
+          "the picture's meter: vu, ppm or lufs (default vu)",
+          "velmora-meter --png meter.png --mode lufs music.flac",
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.mode, v, o); } },
+        { "--ppm-scale", nullptr, "S",
+          "its PPM scale: ebu, bbc or din (default ebu)",
+          "velmora-meter --png meter.png --mode ppm --ppm-scale din music.flac",
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.ppmScale, v, o); } },
+        { "--needles", nullptr, "N",
+          "stereo or mono needles (default stereo)",
+          "velmora-meter --png meter.png --needles mono music.flac",
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.needles, v, o); } },
+        { "--theme", nullptr, "T",
+          "the pictures' colours: black, aluminium, jade, corvina, hielo, fucsia, ambar or claro\n"
+          "(default: the plug-in's theme for this user)",
+          "velmora-meter --plot loudness.png --theme claro music.flac",
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.theme, v, o); } },
+        { "--lang", nullptr, "L",
+          "es or en (default: the plug-in's language for this user)",
+          "velmora-meter --png meter.png --lang en music.flac",
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.language, v, o); } },
+        { "--size", nullptr, "S",
+          "scale of the pictures, 0.75 to 2 (default 1): the 640 x 360 window, the 1600 x 600 plot",
+          "velmora-meter --plot loudness.png --size 2 music.flac",
+          [] (Options& o, const juce::String& v) -> juce::String
+          {
+              double scale = 0.0;
+
+              if (! parseNumber (v, 0.75, 2.0, scale))
+                  return "--size expects a scale of the pictures from 0.75 to 2, not \"" + v + "\"";
+
+              o.picture.scale = scale;
+              return {};
+          } },
+        { "--version", nullptr, nullptr,
+          "print the version",
+          "velmora-meter --version",
+          [] (Options& o, const juce::String&) { o.version = true; return juce::String(); } },
+        { "--help", "-h", nullptr,
+          "print this help",
+          "velmora-meter --help",
+          [] (Options& o, const juce::String&) { o.help = true; return juce::String(); } },
+    };
+
+    const OptionSpec* findOption (const juce::String& argument)
+    {
+        for (const auto& spec : optionTable)
+            if (argument == spec.name || (spec.alias != nullptr && argument == spec.alias))
+                return &spec;
+
+        return nullptr;
+    }
+
+    bool isOperand (const juce::String& argument, bool optionsEnded)
+    {
+        return optionsEnded || ! argument.startsWith ("-") || argument == "-";
+    }
+
+    /** Options that only mean something together with another, and outputs that would share the
+        standard output. */
+    juce::String checkCombinations (const Options& options, const juce::StringArray& given)
+    {
+        if (given.contains ("--interval") && options.traceFile.isEmpty())
+            return "--interval sets the time between the rows of --trace; give --trace FILE too";
+
+        int toStandardOutput = options.json ? 1 : 0;
+        toStandardOutput += options.csvFile == "-" ? 1 : 0;
+        toStandardOutput += options.jsonLinesFile == "-" ? 1 : 0;
+
+        if (toStandardOutput > 1)
+            return "only one of --json, --csv - and --jsonl - can write to the standard output";
+
+        return {};
+    }
 }
 
 juce::String usageText()
 {
-    return "usage: velmora-meter [options] [FILE...]\n"
-           "\n"
-           "Meters audio files (WAV, AIFF, FLAC, Ogg Vorbis; mono or stereo) with Velmora's engine and\n"
-           "prints, per file: integrated loudness, maximum momentary and short-term loudness, and per\n"
-           "channel the maximum true peak, VU and PPM readings. With no FILE it meters a built-in\n"
-           "reference programme (a 1 kHz alignment tone at -18 dBFS).\n"
-           "\n"
-           "options:\n"
-           "  --cal DBFS     sine level that reads 0 VU (default -18, -60 to 0)\n"
-           "  --align DBFS   sine level that reads TEST on the EBU scale, 4 on the BBC scale and\n"
-           "                 -9 on the DIN scale (default -18, -60 to 0)\n"
-           "  --block N      samples per processing block, like a host's buffer (default 512)\n"
-           "  --json         print the results as JSON\n"
-           "  --png FILE     also write a picture of the meter as the plug-in window shows it at the end\n"
-           "                 of the input, with the programme's maxima held (one input: FILE; several:\n"
-           "                 FILE with each input's name added)\n"
-           "  --mode M       the picture's meter: vu, ppm or lufs (default vu)\n"
-           "  --ppm-scale S  its PPM scale: ebu, bbc or din (default ebu)\n"
-           "  --needles N    stereo or mono needles (default stereo)\n"
-           "  --theme T      black, aluminium, jade, corvina, hielo, fucsia, ambar or claro (default: the\n"
-           "                 plug-in's theme for this user)\n"
-           "  --lang L       es or en (default: the plug-in's language for this user)\n"
-           "  --size S       scale of the 640 x 360 window, 0.75 to 2 (default 1)\n"
-           "  --version      print the version\n"
-           "  -h, --help     print this help\n"
-           "\n"
-           "The exit status is 0 when every file was metered, 1 when one could not be, 2 on a usage error.\n";
+    juce::String text;
+    text << "usage: velmora-meter [options] [FILE or FOLDER...]\n"
+            "\n"
+            "Meters audio files (" << readableFormatsText() << "; any number of channels) with Velmora's engine\n"
+            "and prints, per file: integrated loudness, loudness range, maximum momentary and short-term\n"
+            "loudness, maximum true peak and peak-to-loudness ratio; per channel the maximum true peak; and the\n"
+            "maximum VU and PPM readings of the first two channels and their mid (|L + R| / 2). Folders are\n"
+            "metered file by file, in parallel, with a summary table at the end. With no FILE it meters a\n"
+            "built-in reference programme (a 1 kHz alignment tone at -18 dBFS).\n"
+            "\n"
+            "Loudness follows ITU-R BS.1770 over all channels (surround channels weigh 1.41, the LFE channel\n"
+            "is left out; positions from the file's channel map, or L R C LFE Ls Rs). The integrated loudness\n"
+            "and the loudness range (EBU Tech 3342) are computed from the powers of the gating blocks and of\n"
+            "the short-term windows themselves, to the hundredth of a LU, not from the centres of the\n"
+            "plug-in's 0.1 LU histogram bins. The maximum momentary and short-term loudness use windows that\n"
+            "slide by one sample.\n"
+            "\n"
+            "options:\n";
+
+    for (const auto& spec : optionTable)
+    {
+        juce::String names = spec.name;
+
+        if (spec.alias != nullptr)
+            names = juce::String (spec.alias) + ", " + names;
+
+        if (spec.value != nullptr)
+            names << " " << spec.value;
+
+        const auto lines = juce::StringArray::fromLines (spec.help);
+
+        for (int i = 0; i < lines.size(); ++i)
+            text << "  " << (i == 0 ? names : juce::String()).paddedRight (' ', 20) << lines[i] << "\n";
+
+        text << "  " << juce::String().paddedRight (' ', 20) << "example: " << spec.example << "\n";
+    }
+
+    text << "  --                  everything after it is a file\n"
+            "\n"
+            "The exit status is 0 when every input was metered, 1 when one could not be (it is named on the\n"
+            "error output with the reason, and the others are still metered), 2 on a usage error.\n";
+    return text;
 }
 
 bool parseCommandLine (const juce::StringArray& arguments, Options& options, juce::String& error)
 {
     bool optionsEnded = false;
+    juce::StringArray given;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
 
-        if (optionsEnded || ! argument.startsWith ("-") || argument == "-")
+        if (isOperand (argument, optionsEnded))
         {
             options.files.add (argument);
             continue;
         }
 
-        auto valueOf = [&] (juce::String& value) -> bool
+        if (argument == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+
+        const auto* spec = findOption (argument);
+
+        if (spec == nullptr)
+        {
+            error = "unknown option " + argument;
+            return false;
+        }
+
+        juce::String value;
+
+        if (spec->value != nullptr)
         {
             if (i + 1 >= arguments.size())
             {
@@ -76,104 +304,17 @@ bool parseCommandLine (const juce::StringArray& arguments, Options& options, juc
             }
 
             value = arguments[++i];
-            return true;
-        };
-
-        juce::String value;
-
-        if (argument == "--")
-        {
-            optionsEnded = true;
         }
-        else if (argument == "-h" || argument == "--help")
-        {
-            options.help = true;
-        }
-        else if (argument == "--version")
-        {
-            options.version = true;
-        }
-        else if (argument == "--json")
-        {
-            options.json = true;
-        }
-        else if (argument == "--cal" || argument == "--align")
-        {
-            if (! valueOf (value))
-                return false;
 
-            double level = 0.0;
+        given.add (spec->name);
+        error = spec->apply (options, value);
 
-            if (! parseNumber (value, -60.0, 0.0, level))
-            {
-                error = argument + " expects a level in dBFS from -60 to 0, not \"" + value + "\"";
-                return false;
-            }
-
-            (argument == "--cal" ? options.calibration.vuReferenceDbfs : options.calibration.ppmAlignmentDbfs) = level;
-        }
-        else if (argument == "--png")
-        {
-            if (! valueOf (value))
-                return false;
-
-            options.pictureFile = value;
-        }
-        else if (argument == "--mode" || argument == "--ppm-scale" || argument == "--theme" || argument == "--lang" || argument == "--needles")
-        {
-            if (! valueOf (value))
-                return false;
-
-            auto& field = argument == "--mode" ? options.picture.mode
-                        : argument == "--ppm-scale" ? options.picture.ppmScale
-                        : argument == "--theme" ? options.picture.theme
-                        : argument == "--lang" ? options.picture.language : options.picture.needles;
-            field = value;
-
-            if (const auto problem = checkPictureOptions (options.picture); problem.isNotEmpty())
-            {
-                error = problem;
-                return false;
-            }
-        }
-        else if (argument == "--size")
-        {
-            if (! valueOf (value))
-                return false;
-
-            double scale = 0.0;
-
-            if (! parseNumber (value, 0.75, 2.0, scale))
-            {
-                error = "--size expects a scale of the 640 x 360 window from 0.75 to 2, not \"" + value + "\"";
-                return false;
-            }
-
-            options.picture.scale = scale;
-        }
-        else if (argument == "--block")
-        {
-            if (! valueOf (value))
-                return false;
-
-            double size = 0.0;
-
-            if (! parseNumber (value, 1.0, 65536.0, size) || size != std::floor (size))
-            {
-                error = "--block expects a whole number of samples from 1 to 65536, not \"" + value + "\"";
-                return false;
-            }
-
-            options.blockSize = static_cast<int> (size);
-        }
-        else
-        {
-            error = "unknown option " + argument;
+        if (error.isNotEmpty())
             return false;
-        }
     }
 
-    return true;
+    error = checkCombinations (options, given);
+    return error.isEmpty();
 }
 
 } // namespace velmora::cli

@@ -1,7 +1,11 @@
 #include "FileMetering.h"
 
-#include "meter/SlidingLoudness.h"
-#include "processor/VelmoraAudioProcessor.h"
+#include "meter/MeterEngine.h"
+#include "meter/ProgrammeLoudness.h"
+#include "meter/TruePeakDetector.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmora::cli
 {
@@ -9,7 +13,9 @@ namespace velmora::cli
 namespace
 {
     constexpr double pi = 3.14159265358979323846;
-    constexpr int referenceFadeSamples = 48000;
+
+    /** Frames decoded at a time: large reads cost less per frame; the meters then run in host-sized blocks. */
+    constexpr int decodeFrames = 16384;
 
     std::optional<double> decibelsOf (double linear, double reference)
     {
@@ -21,183 +27,298 @@ namespace
 
     std::optional<double> loudnessOrNothing (double lufs)
     {
-        return lufs > -100.0 ? std::optional<double> (lufs) : std::nullopt;
+        return lufs > LoudnessMeter::noValue ? std::optional<double> (lufs) : std::nullopt;
     }
 
-    struct ChannelMaxima
+    struct NeedleMaxima
     {
         double vu = 0.0, truePeak = 0.0, ppm[ppmBallisticsCount] {};
     };
-}
 
-MeterReport meterReader (juce::AudioFormatReader& reader, const juce::String& source, const Calibration& calibration,
-                         int blockSize, const ProgressCallback& progress, const AfterMetering& afterMetering)
-{
-    const int channels = static_cast<int> (reader.numChannels);
-    const double rate = reader.sampleRate;
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-
-    VelmoraAudioProcessor processor;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-
-    SlidingLoudness sliding;
-    sliding.prepare (rate);
-
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
-    ChannelMaxima maxima[MeterSnapshot::channelCount];
-    auto& snapshot = processor.snapshot;
-
-    for (juce::int64 position = 0; position < reader.lengthInSamples; position += blockSize)
+    /** Where the next piece of the programme must end: at a host block's length, at the next trace
+        row and at the next 100 ms block of the programme's history. */
+    class Boundaries
     {
-        const int samples = static_cast<int> (juce::jmin<juce::int64> (blockSize, reader.lengthInSamples - position));
-        buffer.setSize (channels, samples, false, false, true);
-        reader.read (&buffer, 0, samples, position, true, true);
-
-        for (int n = 0; n < samples; ++n)
+    public:
+        Boundaries (double rate, double traceInterval, bool rows, int historyBlock)
+            : sampleRate (rate), interval (traceInterval), tracing (rows), blockLength (historyBlock)
         {
-            // Non-finite samples count as silence, as in the plug-in's meters.
-            const auto finite = [] (float x) { return std::isfinite (x) ? static_cast<double> (x) : 0.0; };
-            const double left = finite (buffer.getSample (0, n));
-            sliding.process (left, channels > 1 ? finite (buffer.getSample (1, n)) : 0.0);
+            nextRow = rowSample (1);
+            nextBlock = blockLength > 0 ? blockLength : -1;
         }
 
-        processor.processBlock (buffer, midi);
-
-        // The maxima are taken through the second reader slot: the first keeps the whole
-        // programme's peaks for the editor, so a picture of it shows them held.
-        for (int k = 0; k < MeterSnapshot::channelCount; ++k)
+        juce::int64 rowSample (juce::int64 row) const
         {
-            auto& cell = snapshot.channels[k];
-            auto& m = maxima[k];
-            m.vu = juce::jmax (m.vu, static_cast<double> (takePeak (cell.vuPeak[embeddedReader])));
-            m.truePeak = juce::jmax (m.truePeak, static_cast<double> (takePeak (cell.truePeak[embeddedReader])));
+            return static_cast<juce::int64> (std::llround (static_cast<double> (row) * interval * sampleRate));
+        }
 
-            for (int b = 0; b < ppmBallisticsCount; ++b)
-                m.ppm[b] = juce::jmax (m.ppm[b], static_cast<double> (takePeak (cell.ppmPeak[embeddedReader][b])));
+        int pieceLength (juce::int64 position, int available, int blockSize) const
+        {
+            juce::int64 length = std::min (available, blockSize);
+
+            if (tracing)
+                length = std::min (length, nextRow - position);
+
+            if (nextBlock > 0)
+                length = std::min (length, nextBlock - position);
+
+            return static_cast<int> (length);
+        }
+
+        bool rowDue (juce::int64 position)
+        {
+            if (! tracing || position < nextRow)
+                return false;
+
+            ++rowsDone;
+            nextRow = std::max (nextRow + 1, rowSample (rowsDone + 1));
+            return true;
+        }
+
+        bool blockDone (juce::int64 position)
+        {
+            if (nextBlock < 0 || position < nextBlock)
+                return false;
+
+            nextBlock += blockLength;
+            return true;
+        }
+
+    private:
+        double sampleRate, interval;
+        bool tracing;
+        juce::int64 blockLength;
+        juce::int64 nextRow = 0, nextBlock = -1, rowsDone = 0;
+    };
+}
+
+std::optional<double> truePeakDbtp (double linear)
+{
+    return decibelsOf (linear, 1.0);
+}
+
+std::optional<double> vuReading (double linear, const Calibration& calibration)
+{
+    // The needle reads 2A/pi for a sine of peak A.
+    return decibelsOf (linear, 2.0 / pi * std::pow (10.0, calibration.vuReferenceDbfs / 20.0));
+}
+
+std::optional<double> ppmReading (double linear, const Calibration& calibration)
+{
+    return decibelsOf (linear, std::pow (10.0, calibration.ppmAlignmentDbfs / 20.0));
+}
+
+std::optional<double> dinReading (double linear, const Calibration& calibration)
+{
+    // The DIN scale reads -9 at the alignment level.
+    if (auto db = ppmReading (linear, calibration))
+        return *db - 9.0;
+
+    return std::nullopt;
+}
+
+std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const juce::String& name, const MeterSettings& settings,
+                                                     const ProgressCallback& progress, const TraceSink& trace)
+{
+    const int channels = input.getChannelCount();
+    const double rate = input.getSampleRate();
+    const bool stereo = channels > 1;
+    const int needleChannels = stereo ? MeterSnapshot::channelCount : 1;
+
+    MeteredInput result;
+    result.finalSnapshot = std::make_unique<MeterSnapshot>();
+    result.needleInputs = stereo ? 2 : 1;
+    auto& snapshot = *result.finalSnapshot;
+
+    MeterEngine engine;
+    engine.prepare (rate);
+
+    ProgrammeLoudness loudness;
+    loudness.prepare (rate, input.getLayout().weights, settings.keepProgramme);
+
+    // The engine has true-peak detectors for the first two channels; the others get their own.
+    const int extraChannels = std::max (0, channels - 2);
+    std::vector<TruePeakDetector> extraDetectors (static_cast<size_t> (extraChannels));
+
+    for (auto& detector : extraDetectors)
+        detector.prepare (rate);
+
+    std::vector<std::vector<float>> decoded (static_cast<size_t> (channels), std::vector<float> (decodeFrames));
+    std::vector<float*> decodedPointers;
+    for (auto& d : decoded)
+        decodedPointers.push_back (d.data());
+
+    std::vector<const float*> piece (static_cast<size_t> (channels));
+    std::vector<float> cleaned (static_cast<size_t> (std::min (settings.blockSize, decodeFrames)));
+
+    NeedleMaxima maxima[MeterSnapshot::channelCount];
+    std::vector<double> peaks (static_cast<size_t> (channels), 0.0);       // whole programme
+    std::vector<double> rowPeaks (static_cast<size_t> (channels), 0.0);    // since the last trace row
+    double blockPeak = 0.0;                                                // since the last history block
+
+    Boundaries boundaries (rate, settings.traceInterval, static_cast<bool> (trace), settings.keepProgramme ? loudness.getBlockLength() : 0);
+    TraceRow row;
+    row.truePeaks.resize (static_cast<size_t> (channels));
+    row.needles.resize (static_cast<size_t> (needleChannels));
+
+    const auto declared = static_cast<double> (std::max<juce::int64> (1, input.getDeclaredFrames()));
+    juce::int64 position = 0;
+
+    for (;;)
+    {
+        const int got = input.read (decodedPointers.data(), decodeFrames);
+
+        if (got < 0)
+            return input.getError();
+
+        for (int offset = 0; offset < got;)
+        {
+            const int length = boundaries.pieceLength (position, got - offset, settings.blockSize);
+
+            for (size_t c = 0; c < piece.size(); ++c)
+                piece[c] = decoded[c].data() + offset;
+
+            loudness.process (piece.data(), length);
+            engine.process (piece[0], stereo ? piece[1] : nullptr, length);
+
+            for (int c = 0; c < needleChannels; ++c)
+            {
+                const auto& r = engine.getResults (c);
+                auto& m = maxima[c];
+                m.vu = std::max (m.vu, r.vuMax);
+                m.truePeak = std::max (m.truePeak, r.truePeakMax);
+
+                for (int b = 0; b < ppmBallisticsCount; ++b)
+                    m.ppm[b] = std::max (m.ppm[b], r.ppmMax[b]);
+            }
+
+            double piecePeak = 0.0;
+
+            for (int c = 0; c < channels; ++c)
+            {
+                double peak = 0.0;
+
+                if (c < 2)
+                {
+                    peak = engine.getResults (c).truePeakMax;
+                }
+                else
+                {
+                    // Non-finite samples count as silence, as in the engine.
+                    const float* in = piece[static_cast<size_t> (c)];
+                    for (int n = 0; n < length; ++n)
+                        cleaned[static_cast<size_t> (n)] = std::isfinite (in[n]) ? in[n] : 0.0f;
+
+                    peak = static_cast<double> (extraDetectors[static_cast<size_t> (c - 2)].processBlock (cleaned.data(), length));
+                }
+
+                auto& rowPeak = rowPeaks[static_cast<size_t> (c)];
+                rowPeak = std::max (rowPeak, peak);
+                piecePeak = std::max (piecePeak, peak);
+            }
+
+            blockPeak = std::max (blockPeak, piecePeak);
+
+            // Publishing starts the engine's block maxima afresh and keeps the snapshot that a
+            // picture of the meter needs.
+            engine.publish (snapshot);
+            offset += length;
+            position += length;
+
+            if (boundaries.blockDone (position))
+            {
+                result.history.blockTruePeaks.push_back (static_cast<float> (blockPeak));
+                blockPeak = 0.0;
+            }
+
+            if (boundaries.rowDue (position))
+            {
+                row.seconds = static_cast<double> (position) / rate;
+
+                if (channels <= 2)
+                {
+                    row.momentary = engine.getMomentary();
+                    row.shortTerm = engine.getShortTerm();
+                    row.integrated = engine.getIntegrated();
+                }
+                else
+                {
+                    // The plug-in meters two channels; a programme of more reads its own loudness the same way.
+                    row.momentary = loudness.getMomentary();
+                    row.shortTerm = loudness.getShortTerm();
+                    row.integrated = loudness.getIntegrated();
+                }
+
+                for (size_t c = 0; c < rowPeaks.size(); ++c)
+                {
+                    row.truePeaks[c] = rowPeaks[c];
+                    peaks[c] = std::max (peaks[c], rowPeaks[c]);
+                    rowPeaks[c] = 0.0;
+                }
+
+                for (int k = 0; k < needleChannels; ++k)
+                {
+                    const auto& r = engine.getResults (k);
+                    row.needles[static_cast<size_t> (k)] = { r.vu, r.ppm[ppmTypeOne], r.ppm[ppmTypeTwo] };
+                }
+
+                trace (row);
+            }
         }
 
         if (progress)
-            progress (static_cast<double> (position + samples) / static_cast<double> (reader.lengthInSamples));
+            progress (std::min (1.0, static_cast<double> (position) / declared));
+
+        if (got < decodeFrames)
+            break;
     }
 
-    if (afterMetering)
-        afterMetering (processor);
+    for (size_t c = 0; c < rowPeaks.size(); ++c)
+        peaks[c] = std::max (peaks[c], rowPeaks[c]);
 
-    MeterReport report;
-    report.source = source;
+    auto& report = result.report;
+    report.source = name;
     report.sampleRate = rate;
     report.channels = channels;
-    report.seconds = rate > 0.0 ? static_cast<double> (reader.lengthInSamples) / rate : 0.0;
-    report.integrated = loudnessOrNothing (snapshot.integrated.load());
+    report.seconds = static_cast<double> (position) / rate;
+    report.integrated = loudnessOrNothing (loudness.getIntegrated());
 
-    if (sliding.hasMomentary())
-        report.maximumMomentary = loudnessOrNothing (sliding.getMaximumMomentary());
+    if (const auto range = loudness.getLoudnessRange(); range.valid)
+    {
+        report.rangeLow = range.low;
+        report.rangeHigh = range.high;
+    }
 
-    if (sliding.hasShortTerm())
-        report.maximumShortTerm = loudnessOrNothing (sliding.getMaximumShortTerm());
+    if (loudness.hasMomentary())
+        report.maximumMomentary = loudnessOrNothing (loudness.getMaximumMomentary());
 
-    const double vuReference = 2.0 / pi * std::pow (10.0, calibration.vuReferenceDbfs / 20.0);
-    const double alignment = std::pow (10.0, calibration.ppmAlignmentDbfs / 20.0);
-    const char* names[] = { "left", "right", "mid" };
+    if (loudness.hasShortTerm())
+        report.maximumShortTerm = loudnessOrNothing (loudness.getMaximumShortTerm());
 
-    for (int k = 0; k < (channels == 1 ? 1 : MeterSnapshot::channelCount); ++k)
+    const auto& names = input.getLayout().names;
+
+    for (int c = 0; c < channels; ++c)
+        report.channelPeaks.push_back ({ names[c], truePeakDbtp (peaks[static_cast<size_t> (c)]) });
+
+    for (int k = 0; k < needleChannels; ++k)
     {
         const auto& m = maxima[k];
         ChannelReport c;
-        c.name = channels == 1 ? "mono" : names[k];
-        c.truePeakDbtp = decibelsOf (m.truePeak, 1.0);
-        c.vu = decibelsOf (m.vu, vuReference);
-        c.ppmEbuBbc = decibelsOf (m.ppm[ppmTypeTwo], alignment);
-
-        if (auto din = decibelsOf (m.ppm[ppmTypeOne], alignment))
-            c.ppmDin = *din - 9.0;   // the DIN scale reads -9 at the alignment level
-
+        c.name = k < 2 ? names[k] : juce::String ("mid");
+        c.truePeakDbtp = truePeakDbtp (m.truePeak);
+        c.vu = vuReading (m.vu, settings.calibration);
+        c.ppmEbuBbc = ppmReading (m.ppm[ppmTypeTwo], settings.calibration);
+        c.ppmDin = dinReading (m.ppm[ppmTypeOne], settings.calibration);
         report.channelReports.push_back (c);
     }
 
-    return report;
-}
-
-std::variant<std::unique_ptr<juce::AudioFormatReader>, juce::String> openAudioFile (juce::AudioFormatManager& formats, const juce::File& file)
-{
-    if (file.isDirectory())
-        return juce::String ("is a folder, not an audio file");
-
-    if (! file.existsAsFile())
-        return juce::String ("no such file");
-
-    auto stream = file.createInputStream();
-
-    if (stream == nullptr)
-        return juce::String ("cannot be read (no permission to open it)");
-
-    if (stream->getTotalLength() == 0)
-        return juce::String ("is empty");
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
-
-    if (reader == nullptr)
-        return juce::String ("is not in a supported audio format (WAV, AIFF, FLAC or Ogg Vorbis), or is damaged");
-
-    if (reader->numChannels < 1)
-        return juce::String ("has no audio channels");
-
-    if (reader->numChannels > 2)
-        return "has " + juce::String (reader->numChannels) + " channels; only mono and stereo files can be metered";
-
-    if (! (reader->sampleRate >= 1.0 && reader->sampleRate <= 1.0e6))
-        return "declares an impossible sample rate (" + juce::String (reader->sampleRate) + " Hz)";
-
-    if (reader->sampleRate < lowestSampleRate)
-        return "is sampled at " + juce::String (reader->sampleRate, reader->sampleRate == std::floor (reader->sampleRate) ? 0 : 3)
-             + " Hz; only files sampled at " + juce::String (lowestSampleRate, 0) + " Hz or more can be metered";
-
-    if (reader->lengthInSamples < 0)
-        return juce::String ("declares a negative length");
-
-    return reader;
-}
-
-juce::String referenceProgrammeDescription()
-{
-    return "built-in reference programme: 20 s of a 1 kHz stereo sine at -18 dBFS with a 1 s fade-in, the alignment tone "
-           "(0 VU, TEST on the EBU scale, -9 on the DIN scale at the default calibrations), at 48 kHz";
-}
-
-std::unique_ptr<juce::AudioFormatReader> createReferenceProgramme()
-{
-    constexpr double rate = 48000.0;
-    constexpr int length = 960000;
-    constexpr int fadeLength = referenceFadeSamples;
-    const double amplitude = std::pow (10.0, -18.0 / 20.0);
-
-    juce::AudioBuffer<float> tone (2, length);
-
-    for (int n = 0; n < length; ++n)
+    if (settings.keepProgramme)
     {
-        // A raised-cosine fade-in, as line-up tones have, so the VU needle rises without its
-        // 1.25 % step overshoot and the maxima read the tone itself.
-        const double fade = n < fadeLength ? 0.5 - 0.5 * std::cos (pi * n / fadeLength) : 1.0;
-        const auto x = static_cast<float> (fade * amplitude * std::sin (2.0 * pi * 1000.0 * n / rate));
-        tone.setSample (0, n, x);
-        tone.setSample (1, n, x);
+        result.history.blockSeconds = static_cast<double> (loudness.getBlockLength()) / rate;
+        result.history.blockPowers = loudness.getBlockPowers();
     }
 
-    // Through a 32-bit float WAV in memory, so the programme takes the same path as a file.
-    juce::MemoryBlock wavData;
-    juce::WavAudioFormat wav;
-    {
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (wavData, false), rate, 2, 32, {}, 0));
-        writer->writeFromAudioSampleBuffer (tone, 0, length);
-    }
-
-    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (new juce::MemoryInputStream (std::move (wavData)), true));
+    return result;
 }
 
 } // namespace velmora::cli

@@ -1,43 +1,72 @@
 #pragma once
 
+#include "AudioInput.h"
 #include "MeterReport.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "meter/MeterSnapshot.h"
 
 #include <functional>
-#include <variant>
-
-namespace velmora
-{
-class VelmoraAudioProcessor;
-}
+#include <memory>
 
 namespace velmora::cli
 {
 
-/** Called with the fraction done, 0..1, while a long input is metered. */
+/** The readings of one row of a trace: the plug-in's engine read like a meter reads it, at a time.
+    Loudness in LUFS (-100: no value), everything else linear. */
+struct TraceRow
+{
+    double seconds = 0.0;
+    double momentary = -100.0, shortTerm = -100.0, integrated = -100.0;
+    std::vector<double> truePeaks;   // per channel of the file: the highest since the last row
+    struct Needles
+    {
+        double vu = 0.0, ppmTypeOne = 0.0, ppmTypeTwo = 0.0;
+    };
+    std::vector<Needles> needles;    // per needle channel: first, second, mid (mono: one)
+};
+
+/** Receives the rows of a trace as the input is metered. */
+using TraceSink = std::function<void (const TraceRow&)>;
+
+/** Called with the fraction done, 0..1, while an input is metered. */
 using ProgressCallback = std::function<void (double)>;
 
-/** Called with the processor once the whole input has been metered (to take its picture). */
-using AfterMetering = std::function<void (VelmoraAudioProcessor&)>;
+/** How to meter. */
+struct MeterSettings
+{
+    Calibration calibration;
+    int blockSize = 512;            // samples per processing block, like a host's buffer
+    double traceInterval = 0.1;     // seconds between the rows of a trace
+    bool keepProgramme = false;     // keep what a picture of the programme needs
+};
 
-/** Runs the plug-in's own processor over everything a reader holds, in host-sized blocks, and
-    gathers the maxima of every reading. */
-MeterReport meterReader (juce::AudioFormatReader& reader, const juce::String& source, const Calibration& calibration,
-                         int blockSize, const ProgressCallback& progress, const AfterMetering& afterMetering = {});
+/** What a picture of the programme needs, per 100 ms block. */
+struct ProgrammeHistory
+{
+    double blockSeconds = 0.1;
+    std::vector<float> blockPowers;       // weighted mean-square power of each block
+    std::vector<float> blockTruePeaks;    // the highest true peak of any channel in each block, linear
+};
 
-/** The lowest sample rate a file may have, in Hz. Below it the band a file carries ends under the
-    loudness weighting's shelf (about 1.7 kHz), and the readings would mean nothing. */
-inline constexpr double lowestSampleRate = 8000.0;
+/** Everything metering one input gives. */
+struct MeteredInput
+{
+    MeterReport report;
+    ProgrammeHistory history;
+    std::unique_ptr<MeterSnapshot> finalSnapshot;   // the engine's snapshot at the end, for a picture of the meter
+    int needleInputs = 2;                           // 1 for a mono input
+};
 
-/** Opens an audio file (WAV, AIFF, FLAC, Ogg Vorbis; mono or stereo, sampled at 8 kHz or more), or
-    says why it cannot. */
-std::variant<std::unique_ptr<juce::AudioFormatReader>, juce::String> openAudioFile (juce::AudioFormatManager& formats, const juce::File& file);
+/** Meters an input to its end with the plug-in's engine (needles, true peak) and the whole-programme
+    loudness of all its channels; fills the report, or returns the reason the input could not be
+    decoded to its end. */
+std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const juce::String& name, const MeterSettings& settings,
+                                                     const ProgressCallback& progress, const TraceSink& trace);
 
-/** What the built-in reference programme is, in words. */
-juce::String referenceProgrammeDescription();
-
-/** The built-in reference programme as a reader: a 1 kHz stereo alignment tone at -18 dBFS. */
-std::unique_ptr<juce::AudioFormatReader> createReferenceProgramme();
+/** Scale readings of a linear needle or peak value: dB (dBTP, VU, EBU/BBC dB, DIN). Empty at rest. */
+std::optional<double> truePeakDbtp (double linear);
+std::optional<double> vuReading (double linear, const Calibration& calibration);
+std::optional<double> ppmReading (double linear, const Calibration& calibration);
+std::optional<double> dinReading (double linear, const Calibration& calibration);
 
 } // namespace velmora::cli

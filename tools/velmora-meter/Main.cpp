@@ -2,11 +2,16 @@
 
 #include "CommandLine.h"
 #include "FileMetering.h"
+#include "InputList.h"
+#include "LoudnessPlot.h"
+#include "OrderedJobs.h"
+#include "TraceFile.h"
 
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 
@@ -24,83 +29,243 @@ using namespace velmora::cli;
 
 namespace
 {
-    /** A one-line bar on the terminal's error stream, for inputs long enough to wait for. */
+    /** One overall bar on the terminal's error stream, shown once a run has taken a moment. */
     class ProgressBar
     {
     public:
-        ProgressBar (const juce::String& name, double seconds)
-            : label (name.length() > 40 ? "..." + name.getLastCharacters (37) : name),
-              enabled (seconds > 5.0 && VELMORA_ISATTY (VELMORA_FILENO (stderr)) != 0)
+        explicit ProgressBar (size_t inputCount)
+            : inputs (inputCount), enabled (VELMORA_ISATTY (VELMORA_FILENO (stderr)) != 0), started (std::chrono::steady_clock::now())
         {
         }
 
-        ~ProgressBar()
-        {
-            if (enabled && drawn)
-                std::cerr << "\r" << std::string (static_cast<size_t> (width + 50), ' ') << "\r" << std::flush;
-        }
+        ~ProgressBar() { clear(); }
 
-        void update (double fraction)
+        void update (double fraction, size_t inputsDone)
         {
             const int percent = juce::jlimit (0, 100, static_cast<int> (fraction * 100.0));
 
-            if (! enabled || percent == lastPercent)
+            if (! enabled || (percent == lastPercent && inputsDone == lastDone) || std::chrono::steady_clock::now() - started < std::chrono::milliseconds (300))
                 return;
 
             const int filled = percent * width / 100;
-            std::cerr << "\r  [" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), '.')
-                      << "] " << percent << "% " << label << std::flush;
+            std::cerr << "\r  [" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), '.') << "] "
+                      << percent << "%";
+
+            if (inputs > 1)
+                std::cerr << "  " << inputsDone << " of " << inputs << " inputs";
+
+            std::cerr << "   " << std::flush;
             lastPercent = percent;
+            lastDone = inputsDone;
             drawn = true;
+        }
+
+        /** Takes the bar off the line, before anything else is printed. */
+        void clear()
+        {
+            if (drawn)
+                std::cerr << "\r" << std::string (static_cast<size_t> (width + 40), ' ') << "\r" << std::flush;
+
+            drawn = false;
+            lastPercent = -1;
         }
 
     private:
         static constexpr int width = 30;
-        juce::String label;
+        size_t inputs;
         bool enabled;
+        std::chrono::steady_clock::time_point started;
         bool drawn = false;
         int lastPercent = -1;
+        size_t lastDone = 0;
     };
 
-    /** Where the picture of one input goes: the --png file itself, or with the input's name added. */
-    juce::File pictureFileFor (const Options& options, const juce::String& inputName, bool severalInputs)
+    /** What metering one input leaves for the calling thread. */
+    struct Finished
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.pictureFile);
+        MeterOutcome outcome;
+        ProgrammeHistory history;
+        std::unique_ptr<velmora::MeterSnapshot> snapshot;
+        int needleInputs = 2;
+    };
 
-        if (! severalInputs)
-            return file;
+    juce::StringArray needleNamesOf (const ChannelLayout& layout)
+    {
+        if (layout.names.size() == 1)
+            return layout.names;
 
-        const auto name = juce::File::createLegalFileName (juce::File (inputName).getFileNameWithoutExtension());
-        return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + name + (file.hasFileExtension ("png") ? ".png" : file.getFileExtension() + ".png"));
+        return { layout.names[0], layout.names[1], "mid" };
     }
 
-    MeterReport meterWithProgress (juce::AudioFormatReader& reader, const juce::String& name, const Options& options,
-                                   const juce::File& picture, std::vector<MeterError>& errors)
+    Finished meterItem (const InputItem& item, const Options& options, bool severalInputs, const std::function<void (double)>& progress)
     {
-        ProgressBar bar (name, static_cast<double> (reader.lengthInSamples) / reader.sampleRate);
-        AfterMetering takePicture;
+        Finished finished;
+        auto& errors = finished.outcome.errors;
 
-        if (options.pictureFile.isNotEmpty())
+        if (item.problem.isNotEmpty())
         {
-            takePicture = [&] (velmora::VelmoraAudioProcessor& processor)
-            {
-                for (auto [id, level] : { std::pair<const char*, double> { "cal", options.calibration.vuReferenceDbfs },
-                                          { "ppm_cal", options.calibration.ppmAlignmentDbfs } })
-                    if (auto* p = processor.parameters.getParameter (id))
-                        p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (std::round (level))));
-
-                velmora::applyPictureOptions (processor, options.picture);
-
-                if (! velmora::writePng (velmora::renderEditor (processor, options.picture), picture))
-                {
-                    errors.push_back ({ picture.getFullPathName(), "the picture cannot be written there" });
-                    std::cerr << "velmora-meter: " << picture.getFullPathName() << ": the picture cannot be written there\n";
-                }
-            };
+            errors.push_back ({ item.name, item.problem });
+            return finished;
         }
 
-        return meterReader (reader, name, options.calibration, options.blockSize, [&bar] (double f) { bar.update (f); }, takePicture);
+        std::unique_ptr<AudioInput> input;
+        juce::String name = item.name;
+
+        if (item.reference)
+        {
+            input = createReferenceProgramme();
+            name = referenceProgrammeDescription();
+        }
+        else
+        {
+            auto opened = openAudioFile (item.file);
+
+            if (auto* reason = std::get_if<juce::String> (&opened))
+            {
+                errors.push_back ({ item.name, *reason });
+                return finished;
+            }
+
+            input = std::move (std::get<0> (opened));
+        }
+
+        MeterSettings settings;
+        settings.calibration = options.calibration;
+        settings.blockSize = options.blockSize;
+        settings.traceInterval = options.traceIntervalMs / 1000.0;
+        settings.keepProgramme = options.plotFile.isNotEmpty();
+
+        std::unique_ptr<TraceFile> trace;
+        TraceSink sink;
+
+        if (options.traceFile.isNotEmpty())
+        {
+            const auto file = outputFileFor (options.traceFile, item, severalInputs);
+            trace = std::make_unique<TraceFile> (file, input->getLayout().names, needleNamesOf (input->getLayout()), options.calibration);
+
+            if (trace->openedOk())
+                sink = [&trace] (const TraceRow& row) { trace->write (row); };
+            else
+                errors.push_back ({ file.getFullPathName(), "the trace cannot be written there" });
+        }
+
+        auto metered = meterInput (*input, name, settings, progress, sink);
+
+        if (auto* reason = std::get_if<juce::String> (&metered))
+        {
+            errors.insert (errors.begin(), { item.name, *reason });
+            return finished;
+        }
+
+        if (sink && ! trace->finish())
+            errors.push_back ({ outputFileFor (options.traceFile, item, severalInputs).getFullPathName(), "the trace cannot be written there" });
+
+        auto& result = std::get<MeteredInput> (metered);
+        finished.outcome.report = std::move (result.report);
+        finished.history = std::move (result.history);
+        finished.snapshot = std::move (result.finalSnapshot);
+        finished.needleInputs = result.needleInputs;
+        return finished;
     }
+
+    /** Copies the engine's published readings into the processor's snapshot, as if it had metered them. */
+    void copySnapshot (velmora::MeterSnapshot& from, velmora::MeterSnapshot& to)
+    {
+        for (int k = 0; k < velmora::MeterSnapshot::channelCount; ++k)
+        {
+            auto& a = from.channels[k];
+            auto& b = to.channels[k];
+            b.vu = a.vu.load();
+
+            for (int slot = 0; slot < velmora::readerSlotCount; ++slot)
+            {
+                b.vuPeak[slot] = a.vuPeak[slot].load();
+                b.truePeak[slot] = a.truePeak[slot].load();
+
+                for (int p = 0; p < velmora::ppmBallisticsCount; ++p)
+                    b.ppmPeak[slot][p] = a.ppmPeak[slot][p].load();
+            }
+
+            for (int p = 0; p < velmora::ppmBallisticsCount; ++p)
+                b.ppm[p] = a.ppm[p].load();
+        }
+
+        to.momentary = from.momentary.load();
+        to.shortTerm = from.shortTerm.load();
+        to.integrated = from.integrated.load();
+    }
+
+    /** A picture of the plug-in window showing the meter at the end of the input. */
+    bool writeMeterPicture (Finished& finished, const Options& options, const juce::File& file)
+    {
+        const auto set = finished.needleInputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        velmora::VelmoraAudioProcessor processor;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        processor.setBusesLayout (layout);
+        processor.setRateAndBufferSizeDetails (finished.outcome.report->sampleRate, options.blockSize);
+        processor.prepareToPlay (finished.outcome.report->sampleRate, options.blockSize);
+        copySnapshot (*finished.snapshot, processor.snapshot);
+
+        for (auto [id, level] : { std::pair<const char*, double> { "cal", options.calibration.vuReferenceDbfs },
+                                  { "ppm_cal", options.calibration.ppmAlignmentDbfs } })
+            if (auto* p = processor.parameters.getParameter (id))
+                p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (std::round (level))));
+
+        velmora::applyPictureOptions (processor, options.picture);
+        return velmora::writePng (velmora::renderEditor (processor, options.picture), file);
+    }
+
+    ReportSettings reportSettingsOf (const Options& options)
+    {
+        return { options.calibration, options.target, options.ceilingDbtp };
+    }
+
+    /** An output file of the run (--csv, --jsonl), or the standard output for "-". */
+    class RunOutput
+    {
+    public:
+        bool open (const juce::String& name)
+        {
+            if (name.isEmpty())
+                return true;
+
+            if (name == "-")
+            {
+                toStandardOutput = true;
+                return true;
+            }
+
+            file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+            file.deleteFile();
+            stream = std::make_unique<juce::FileOutputStream> (file);
+            return stream->openedOk();
+        }
+
+        void write (const juce::String& text)
+        {
+            if (toStandardOutput)
+                std::cout << text << std::flush;
+            else if (stream != nullptr)
+                *stream << text;
+        }
+
+        bool finish()
+        {
+            if (stream == nullptr)
+                return true;
+
+            stream->flush();
+            return stream->getStatus().wasOk();
+        }
+
+        juce::File file;
+
+    private:
+        std::unique_ptr<juce::FileOutputStream> stream;
+        bool toStandardOutput = false;
+    };
 }
 
 int main (int argc, char* argv[])
@@ -132,44 +297,97 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    std::vector<MeterReport> reports;
-    std::vector<MeterError> errors;
+    const auto inputs = listInputs (options.files, options.recursive);
+    const bool severalInputs = inputs.size() > 1;
+    const auto settings = reportSettingsOf (options);
 
-    if (options.files.isEmpty())
-    {
-        auto reader = createReferenceProgramme();
-        reports.push_back (meterWithProgress (*reader, referenceProgrammeDescription(), options, pictureFileFor (options, {}, false), errors));
-    }
-    else
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+    RunOutput csv, jsonLines;
 
-        for (const auto& path : options.files)
+    for (auto [output, name] : { std::pair<RunOutput*, juce::String> { &csv, options.csvFile }, { &jsonLines, options.jsonLinesFile } })
+    {
+        if (! output->open (name))
         {
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-            auto opened = openAudioFile (formats, file);
-
-            if (auto* reason = std::get_if<juce::String> (&opened))
-            {
-                errors.push_back ({ path, *reason });
-                std::cerr << "velmora-meter: " << path << ": " << *reason << "\n";
-                continue;
-            }
-
-            reports.push_back (meterWithProgress (*std::get<0> (opened), path, options, pictureFileFor (options, path, options.files.size() > 1), errors));
+            std::cerr << "velmora-meter: " << output->file.getFullPathName() << ": cannot be written there\n";
+            return 1;
         }
     }
 
+    csv.write (csvHeader());
+
+    // The plot takes the theme's colours; the picture of the meter applies its options itself.
+    if (options.plotFile.isNotEmpty())
+        velmora::applyThemeChoice (options.picture.theme);
+
+    const bool textReport = ! options.json && options.csvFile != "-" && options.jsonLinesFile != "-";
+    const int jobs = options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus());
+
+    std::vector<MeterOutcome> outcomes;
+    std::vector<double> weights;
+    for (const auto& item : inputs)
+        weights.push_back (static_cast<double> (item.size));
+
+    ProgressBar bar (inputs.size());
+    bool anyError = false, anyReport = false;
+
+    runInOrder<Finished> (
+        weights, jobs,
+        [&] (size_t index, const std::function<void (double)>& progress) { return meterItem (inputs[index], options, severalInputs, progress); },
+        [&] (size_t index, Finished& finished)
+        {
+            auto& outcome = finished.outcome;
+            const auto& item = inputs[index];
+
+            if (outcome.report && options.pictureFile.isNotEmpty())
+            {
+                const auto file = outputFileFor (options.pictureFile, item, severalInputs);
+                if (! writeMeterPicture (finished, options, file))
+                    outcome.errors.push_back ({ file.getFullPathName(), "the picture cannot be written there" });
+            }
+
+            if (outcome.report && options.plotFile.isNotEmpty())
+            {
+                const auto file = outputFileFor (options.plotFile, item, severalInputs);
+                const auto plot = drawLoudnessPlot (*outcome.report, finished.history, { options.target, options.ceilingDbtp, options.picture.scale });
+
+                if (! velmora::writePng (plot, file))
+                    outcome.errors.push_back ({ file.getFullPathName(), "the plot cannot be written there" });
+            }
+
+            bar.clear();
+
+            for (const auto& e : outcome.errors)
+                std::cerr << "velmora-meter: " << e.source << ": " << e.reason << "\n";
+
+            if (textReport && outcome.report)
+            {
+                std::cout << (anyReport ? "\n" : "") << formatText (*outcome.report, settings) << std::flush;
+                anyReport = true;
+            }
+
+            jsonLines.write (formatJsonLine (outcome, settings));
+            csv.write (formatCsvLine (outcome, settings));
+            anyError = anyError || ! outcome.errors.empty();
+            outcomes.push_back (std::move (outcome));
+            bar.update (static_cast<double> (outcomes.size()) / static_cast<double> (inputs.size()), outcomes.size());
+        },
+        [&] (double fraction) { bar.update (fraction, outcomes.size()); });
+
+    bar.clear();
+
+    if (textReport && severalInputs)
+        std::cout << "\n" << formatSummary (outcomes, settings);
+
     if (options.json)
+        std::cout << formatJson (outcomes, settings);
+
+    for (auto* output : { &csv, &jsonLines })
     {
-        std::cout << formatJson (reports, errors, options.calibration);
-    }
-    else
-    {
-        for (size_t i = 0; i < reports.size(); ++i)
-            std::cout << (i > 0 ? "\n" : "") << formatText (reports[i], options.calibration);
+        if (! output->finish())
+        {
+            std::cerr << "velmora-meter: " << output->file.getFullPathName() << ": cannot be written there\n";
+            anyError = true;
+        }
     }
 
-    return errors.empty() ? 0 : 1;
+    return anyError ? 1 : 0;
 }

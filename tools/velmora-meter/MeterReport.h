@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Targets.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -15,7 +17,7 @@ struct Calibration
     double ppmAlignmentDbfs = -18.0;   // reads TEST (EBU), 4 (BBC), -9 (DIN)
 };
 
-/** Maxima of one display channel over a whole programme, as the meter's scales read them. */
+/** Maxima of one needle channel over a whole programme, as the meter's scales read them. */
 struct ChannelReport
 {
     juce::String name;                    // "left", "right", "mid" or "mono"
@@ -25,6 +27,13 @@ struct ChannelReport
     std::optional<double> ppmDin;         // DIN scale: -9 at the alignment level
 };
 
+/** The maximum true peak of one of the file's channels. */
+struct ChannelPeak
+{
+    juce::String name;
+    std::optional<double> truePeakDbtp;
+};
+
 /** Everything measured for one input. */
 struct MeterReport
 {
@@ -32,10 +41,22 @@ struct MeterReport
     double sampleRate = 0.0;
     int channels = 0;
     double seconds = 0.0;
-    std::optional<double> integrated;        // LUFS
+    std::optional<double> integrated;        // LUFS, from the gating blocks' powers
+    std::optional<double> rangeLow;          // LUFS: short-term loudness at the 10th percentile
+    std::optional<double> rangeHigh;         // LUFS: at the 95th percentile
     std::optional<double> maximumMomentary;  // LUFS, 400 ms window sliding by one sample
     std::optional<double> maximumShortTerm;  // LUFS, 3 s window sliding by one sample
-    std::vector<ChannelReport> channelReports;
+    std::vector<ChannelPeak> channelPeaks;   // every channel of the file
+    std::vector<ChannelReport> channelReports;   // the needles: the first two channels and mid
+
+    /** Loudness range in LU, when there is one. */
+    std::optional<double> loudnessRange() const;
+
+    /** The highest true peak of all channels, in dBTP. */
+    std::optional<double> maximumTruePeak() const;
+
+    /** Maximum true peak minus integrated loudness, in LU. */
+    std::optional<double> peakToLoudnessRatio() const;
 };
 
 /** An input that could not be metered, with the reason in words. */
@@ -45,10 +66,36 @@ struct MeterError
     juce::String reason;
 };
 
-/** Plain-text report for a terminal. */
-juce::String formatText (const MeterReport& report, const Calibration& calibration);
+/** One input's outcome: a report, or the reason it has none; and what went wrong while writing its
+    trace or pictures (the report stands). */
+struct MeterOutcome
+{
+    std::optional<MeterReport> report;
+    std::vector<MeterError> errors;
+};
+
+/** What the reports say about a delivery target, when one is asked for. */
+struct ReportSettings
+{
+    Calibration calibration;
+    std::optional<Target> target;
+    double ceilingDbtp = -1.0;
+};
+
+/** Plain-text report of one input for a terminal. */
+juce::String formatText (const MeterReport& report, const ReportSettings& settings);
+
+/** A table of every input of a run, one line each, for a terminal. */
+juce::String formatSummary (const std::vector<MeterOutcome>& outcomes, const ReportSettings& settings);
 
 /** One JSON document with every report and error of a run. */
-juce::String formatJson (const std::vector<MeterReport>& reports, const std::vector<MeterError>& errors, const Calibration& calibration);
+juce::String formatJson (const std::vector<MeterOutcome>& outcomes, const ReportSettings& settings);
+
+/** One line of JSON for one input's report and one for each of its errors (JSON Lines). */
+juce::String formatJsonLine (const MeterOutcome& outcome, const ReportSettings& settings);
+
+/** The summary table as CSV: a header line, then one line per input. */
+juce::String csvHeader();
+juce::String formatCsvLine (const MeterOutcome& outcome, const ReportSettings& settings);
 
 } // namespace velmora::cli
