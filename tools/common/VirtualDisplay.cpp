@@ -1,5 +1,7 @@
 #include "VirtualDisplay.h"
 
+#if defined(__linux__)
+
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -9,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace velmora::test
+namespace velmora
 {
 
 namespace
@@ -125,4 +127,17 @@ VirtualDisplay::~VirtualDisplay()
     }
 }
 
-} // namespace velmora::test
+} // namespace velmora
+
+#else
+
+namespace velmora
+{
+
+// Only X11 desktops need a server of their own and the window manager's atoms.
+VirtualDisplay::VirtualDisplay() {}
+VirtualDisplay::~VirtualDisplay() {}
+
+} // namespace velmora
+
+#endif

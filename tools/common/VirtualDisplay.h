@@ -1,9 +1,9 @@
 #pragma once
 
-namespace velmora::test
+namespace velmora
 {
 
-/** A display for tests that open windows, whether or not they run under one. Without a DISPLAY it
+/** A display for programs that open windows (tests, pictures), whether or not they run under one. Without a DISPLAY it
     starts a virtual X server of its own (Xvfb, on a free display number) for the life of this
     object. On a bare virtual server it also registers the atoms a window manager would: the
     framework's windows otherwise make requests naming atom 0, which end the process. */
@@ -20,4 +20,4 @@ private:
     int serverProcess = -1; // the Xvfb started here, if any
 };
 
-} // namespace velmora::test
+} // namespace velmora
