@@ -5,7 +5,9 @@
 #include "../processor/Parameters.h"
 #include "../processor/VelmoraAudioProcessor.h"
 #include "../themes/LivePalette.h"
+#include "../themes/ThemeMenu.h"
 #include "../themes/ThemeSelection.h"
+#include "../ui/AboutPanel.h"
 #include "../prefs/TipsChoice.h"
 #include "../ui/Language.h"
 #include "../ui/UiFont.h"
@@ -112,7 +114,7 @@ void VelmoraContent::createTitleBarButtons()
     };
     addAndMakeVisible (tipsButton);
 
-    // The about panel and the theme menu open from here once they exist.
+    titleButton.onClick = [this] { openAboutPanel(); };
     addAndMakeVisible (titleButton);
 }
 
@@ -121,6 +123,88 @@ VelmoraContent::~VelmoraContent()
     stopTimer();
     tooltipWindow.reset();
     setLookAndFeel (nullptr);
+    aboutWindow.reset();
+    windowOfTheme.reset();
+    editorOfTheme.reset();
+
+    if (themeMenu != nullptr)
+        themeMenu->exitModalState (0);
+}
+
+void VelmoraContent::openAboutPanel()
+{
+    aboutWindow = createAboutPanel (*this, lookAndFeel);
+    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([panel = SafePointer<VelmoraContent> (this)] (int result) {
+                                      if (panel != nullptr)
+                                          panel->aboutPanelClosed (result);
+                                  }),
+                                  false);
+}
+
+void VelmoraContent::aboutPanelClosed (int result)
+{
+    aboutWindow.reset();
+
+    if (result == aboutPanelThemes)
+    {
+        // The about window had the focus: the plug-in window takes it back, or the menu would
+        // close at once as if the user had gone to another application.
+        if (auto* window = getTopLevelComponent())
+            window->toFront (true);
+
+        showThemeMenu();
+    }
+}
+
+void VelmoraContent::showThemeMenu()
+{
+    const auto files = themeFilesForMenu();
+    auto menu = buildThemeMenu (files);
+    menu.setLookAndFeel (&lookAndFeel);
+    // Attached to the title button, which covers the title region: the menu opens under it, and
+    // closes by itself when the window goes away.
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&titleButton),
+                        [panel = SafePointer<VelmoraContent> (this), files] (int result) {
+                            if (panel != nullptr)
+                                panel->themeMenuChosen (result, files);
+                        });
+
+    // The menu is modal while it is open: keep hold of it, to close it with this panel.
+    themeMenu = juce::Component::getCurrentlyModalComponent();
+}
+
+void VelmoraContent::themeMenuChosen (int result, const juce::Array<juce::File>& files)
+{
+    switch (handleThemeMenuResult (result, files))
+    {
+        case ThemeMenuFollowUp::refreshTheme: refreshTheme(); break;
+        case ThemeMenuFollowUp::openThemeEditor: openThemeEditor(); break;
+        case ThemeMenuFollowUp::nothing: break;
+    }
+}
+
+void VelmoraContent::openThemeEditor()
+{
+    windowOfTheme.reset();
+    editorOfTheme = std::make_unique<ThemeEditor>();
+    editorOfTheme->setLookAndFeel (&lookAndFeel);
+    editorOfTheme->onChange = [this] { refreshTheme(); };
+    editorOfTheme->onClose = [this, editor = editorOfTheme.get()] { closeThemeEditor (editor); };
+    windowOfTheme = std::make_unique<roz::VentanaTema> (*editorOfTheme, *this, [editor = editorOfTheme.get()] { editor->cancel(); });
+}
+
+void VelmoraContent::closeThemeEditor (const ThemeEditor* editor)
+{
+    // Called from the editor's own buttons or its window's close button: the two are destroyed once
+    // that call has returned, and only if they are still the ones it came from.
+    juce::MessageManager::callAsync ([panel = SafePointer<VelmoraContent> (this), editor] {
+        if (panel == nullptr || panel->editorOfTheme.get() != editor)
+            return;
+
+        panel->windowOfTheme.reset();
+        panel->editorOfTheme.reset();
+        panel->refreshTheme();
+    });
 }
 
 void VelmoraContent::makeRadioGroup (Buttons& group, const juce::StringArray& texts, const char* parameterId)

@@ -2,6 +2,8 @@
 
 #include "DisplaySettings.h"
 #include "NeedleDrive.h"
+#include "../themes/ThemeEditor.h"
+#include "../themes/VentanaTema.h"
 #include "../ui/Dial.h"
 #include "../ui/LangTooltipWindow.h"
 #include "../ui/TitleButton.h"
@@ -59,6 +61,21 @@ public:
 
     /** Sets the language button's caption and every tooltip for the current language. */
     void applyLanguageTexts();
+
+    /** Opens the about panel (the title button's click); a new one replaces an open one. */
+    void openAboutPanel();
+
+    /** Shows the theme menu at the title (the about panel's "Themes"). */
+    void showThemeMenu();
+
+    /** Opens the theme editor in its window (the menu's "New theme from these colours..."); an open
+        one is replaced without cancelling, and the new one starts from the colours shown. */
+    void openThemeEditor();
+
+    juce::AlertWindow* aboutPanel() const noexcept { return aboutWindow.get(); }
+    ThemeEditor* themeEditor() const noexcept { return editorOfTheme.get(); }
+    roz::VentanaTema* themeWindow() const noexcept { return windowOfTheme.get(); }
+    juce::Rectangle<int> titleRegion() const noexcept { return titleArea; }
 
     Dial& face (int index) noexcept { return faces[static_cast<size_t> (index)]; }
     juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[static_cast<size_t> (index)]; }
@@ -126,7 +143,16 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> calibrationAttachment, alignmentAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment;
 
+    // The windows this panel opens; destroyed before the look and feel they draw with.
+    std::unique_ptr<juce::AlertWindow> aboutWindow;
+    std::unique_ptr<ThemeEditor> editorOfTheme;
+    std::unique_ptr<roz::VentanaTema> windowOfTheme;
+    SafePointer<juce::Component> themeMenu;
+
     void timerCallback() override { tick(); }
+    void aboutPanelClosed (int result);
+    void themeMenuChosen (int result, const juce::Array<juce::File>& files);
+    void closeThemeEditor (const ThemeEditor* editor);
 
     void createRadioGroups();
     void createDials();

@@ -1,5 +1,5 @@
 #include "support/UserFolders.h"
-#include "support/VirtualDisplay.h"
+#include "common/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -13,7 +13,7 @@ int main (int argc, char** argv)
     const auto home = velmora::test::uniqueTemporaryFolder ("velmora-host-home");
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
-    const velmora::test::VirtualDisplay display;
+    const velmora::VirtualDisplay display;
 
     int result = 0;
     {

@@ -1,6 +1,6 @@
 #include "ChildProcessModes.h"
 #include "UserFolders.h"
-#include "VirtualDisplay.h"
+#include "common/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -18,7 +18,7 @@ int main (int argc, char** argv)
     velmora::test::TemporaryUser user;
 
     // The framework's windowing needs a display; without one it would try display :0.
-    const velmora::test::VirtualDisplay display;
+    const velmora::VirtualDisplay display;
 
     int result = 0;
     {

@@ -2,7 +2,12 @@
 // looking at the interface without a host.
 
 #include "common/EditorPicture.h"
+#include "common/VirtualDisplay.h"
+#include "editor/VelmoraEditor.h"
 #include "processor/VelmoraAudioProcessor.h"
+#include "themes/FamilyThemes.h"
+#include "themes/ThemeFiles.h"
+#include "themes/ThemeSelection.h"
 
 #include <juce_events/juce_events.h>
 
@@ -45,6 +50,7 @@ struct Request
     int channels = 2;
     double level = -18.0;
     juce::String lufsNeedles;
+    juce::String show; // "about", "menu", "theme-editor", "picker": the window on a desktop, with that open
 };
 
 /** Reads the arguments; false for an unknown one. */
@@ -76,6 +82,8 @@ bool parseArguments (int argc, char* argv[], Request& r)
             r.lufsNeedles = value.toLowerCase();
         else if (a == "--out")
             r.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (a == "--show")
+            r.show = value;
         else
             return false;
     }
@@ -99,10 +107,106 @@ void setUp (velmora::VelmoraAudioProcessor& processor, const Request& r)
             if (auto* p = processor.parameters.getParameter (id))
                 p->setValueNotifyingHost (r.lufsNeedles.contains (letter) ? 1.0f : 0.0f);
 }
+
+/** A few theme files of a user's own, for pictures of the theme menu. */
+void writeExampleThemes()
+{
+    const char* names[] = { "Estudio 2", "Noche de radio", "Broadcast 10" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto theme = velmora::familyTheme (i + 1, true);
+        theme.name = names[i];
+        velmora::writeThemeFile (theme, velmora::themesFolder().getChildFile (juce::String (names[i]) + velmora::ThemeFiles::extension));
+    }
+}
+
+/** Every window on the desktop, each drawn where it stands, on one image around them all. */
+juce::Image pictureOfDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Rectangle<int> area;
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->isVisible())
+            area = area.isEmpty() ? c->getScreenBounds() : area.getUnion (c->getScreenBounds());
+
+    area = area.expanded (12);
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xFF3A3D42)); // a plain desktop behind the windows
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        if (auto* c = desktop.getComponent (i); c->isVisible())
+        {
+            const auto at = c->getScreenPosition() - area.getPosition();
+            g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f), at.x, at.y);
+        }
+    }
+
+    return image;
+}
+
+/** The plug-in window on the desktop with the about panel, the theme menu, the theme editor or
+    the editor's colour picker open. */
+/** Runs the window for a while as a host would, feeding it the programme's closing level. */
+void keepPlaying (velmora::VelmoraAudioProcessor& processor, const Request& r, int milliseconds)
+{
+    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+    {
+        feedSignal (processor, r.channels, r.level, 0.01);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+juce::Image pictureWithOpen (velmora::VelmoraAudioProcessor& processor, const Request& r)
+{
+    velmora::VelmoraEditor editor (processor);
+    editor.setSize (juce::roundToInt (640.0 * r.options.scale), juce::roundToInt (360.0 * r.options.scale));
+    editor.setTopLeftPosition (80, 80);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    editor.toFront (true); // a window of this process has the focus, as when a user clicks it
+
+    auto& content = editor.getContent();
+    content.tick();
+
+    if (r.show == "about")
+    {
+        content.openAboutPanel();
+    }
+    else if (r.show == "menu")
+    {
+        // One of the user's own themes in force, so the menu shows where its tick goes.
+        velmora::selectCustomTheme (velmora::themesFolder().getChildFile ("Estudio 2.tstema"));
+        content.refreshTheme();
+        content.showThemeMenu();
+    }
+    else
+        content.openThemeEditor();
+
+    if (r.show == "picker")
+    {
+        // As a user would: the theme window comes up and takes the focus, then a swatch is clicked.
+        keepPlaying (processor, r, 300);
+        content.themeWindow()->toFront (true);
+        keepPlaying (processor, r, 200);
+        content.themeEditor()->openPicker (3);
+    }
+
+    keepPlaying (processor, r, 800);
+
+    const auto image = pictureOfDesktop();
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    return image;
+}
 }
 
 int main (int argc, char* argv[])
 {
+    const velmora::VirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI juce;
     Request request;
 
@@ -110,7 +214,8 @@ int main (int argc, char* argv[])
     {
         std::cerr << "usage: render-editor [--mode vu|ppm|lufs] [--ppm-scale ebu|bbc|din] [--needles stereo|mono]\n"
                      "                     [--theme black|aluminium|jade|corvina|hielo|fucsia|ambar|claro] [--lang es|en]\n"
-                     "                     [--scale 0.75..2] [--channels 1|2] [--level DBFS] [--lufs-needles msi] [--out FILE.png]\n";
+                     "                     [--scale 0.75..2] [--channels 1|2] [--level DBFS] [--lufs-needles msi] [--out FILE.png]\n"
+                     "                     [--show about|menu|theme-editor|picker]\n";
         return 2;
     }
 
@@ -118,6 +223,16 @@ int main (int argc, char* argv[])
     {
         std::cerr << "render-editor: " << problem << "\n";
         return 2;
+    }
+
+    // Pictures of the theme windows use a home folder of their own, with example theme files in it.
+    const auto home = juce::File::createTempFile ("render-editor-home");
+
+    if (request.show.isNotEmpty())
+    {
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        writeExampleThemes();
     }
 
     velmora::VelmoraAudioProcessor processor;
@@ -128,7 +243,10 @@ int main (int argc, char* argv[])
     request.options.ticks = 1;
     feedSignal (processor, request.channels, request.level, 6.0);
 
-    if (! velmora::writePng (velmora::renderEditor (processor, request.options), request.output))
+    const auto image = request.show.isNotEmpty() ? pictureWithOpen (processor, request) : velmora::renderEditor (processor, request.options);
+    home.deleteRecursively();
+
+    if (! velmora::writePng (image, request.output))
     {
         std::cerr << "render-editor: " << request.output.getFullPathName() << ": cannot be written\n";
         return 1;

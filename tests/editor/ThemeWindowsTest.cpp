@@ -1,0 +1,519 @@
+// The about panel, the theme menu and the theme editor, driven through the real windows of a plug-in
+// window on the desktop, as a user drives them.
+
+#include "editor/VelmoraEditor.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "support/UserFixture.h"
+#include "themes/FamilyThemes.h"
+#include "themes/LivePicker.h"
+#include "themes/ThemeFiles.h"
+#include "themes/ThemeMenu.h"
+#include "themes/ThemeSelection.h"
+#include "themes/ThemesFolder.h"
+#include "ui/TitleButton.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace
+{
+const juce::String minusSign = juce::String::charToString (0x2212);
+
+void pump (int milliseconds = 150) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+/** The desktop windows whose component has this name ("menu" for a pop-up menu). */
+juce::Component* desktopWindowNamed (const juce::String& name)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->isVisible() && c->getName() == name)
+            return c;
+
+    return nullptr;
+}
+
+template <typename Type>
+Type* desktopWindowOfType()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = dynamic_cast<Type*> (desktop.getComponent (i)); c != nullptr && c->isVisible())
+            return c;
+
+    return nullptr;
+}
+
+int visibleDesktopWindows()
+{
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        count += desktop.getComponent (i)->isVisible() ? 1 : 0;
+
+    return count;
+}
+
+/** The texts of a window's buttons, in order. */
+juce::StringArray buttonTexts (juce::Component& window)
+{
+    juce::StringArray texts;
+
+    for (auto* child : window.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child))
+            texts.add (b->getButtonText());
+
+    return texts;
+}
+
+/** A menu as lines: "200 Black glass *" for an item (the star when ticked), "# title" for a
+    section header, "--" for a separator. */
+juce::StringArray linesOf (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSeparator)
+            lines.add ("--");
+        else if (item.isSectionHeader)
+            lines.add ("# " + item.text);
+        else
+            lines.add (juce::String (item.itemID) + " " + item.text + (item.isTicked ? " *" : ""));
+    }
+
+    return lines;
+}
+
+juce::StringArray familyLines (int ticked = -1)
+{
+    const char* names[] = { "Jade", "Corvina Mastering", "Ice", "Fuchsia", "Amber", "Light" };
+    juce::StringArray lines;
+
+    for (int i = 0; i < 6; ++i)
+        lines.add (juce::String (250 + i) + " " + names[i] + (i == ticked ? " *" : ""));
+
+    return lines;
+}
+
+/** A plug-in window on the desktop with the focus, as a host shows one. */
+class ThemeWindows : public FreshUser
+{
+protected:
+    void SetUp() override
+    {
+        FreshUser::SetUp();
+        useLanguageForThisProcess (true);
+        setFileManagerForTests ([this] (const juce::File& f) { foldersOpened.add (f); });
+        openEditor();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor.reset();
+        pump (100);
+        setFileManagerForTests ({});
+        FreshUser::TearDown();
+    }
+
+    void openEditor()
+    {
+        editor = std::make_unique<VelmoraEditor> (processor);
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (true);
+        pump();
+    }
+
+    VelmoraContent& content() { return editor->getContent(); }
+
+    /** Opens the theme menu from the about panel's "Themes", as a user does. */
+    juce::Component* openMenuThroughTheAboutPanel()
+    {
+        content().openAboutPanel();
+        pump();
+        content().aboutPanel()->triggerButtonClick (isEnglish() ? "Themes" : "Temas");
+        pump (250);
+        return desktopWindowNamed ("menu");
+    }
+
+    /** Moves down the open menu a number of items and picks that one. */
+    void pickFromMenu (int itemsDown)
+    {
+        auto* menu = desktopWindowNamed ("menu");
+        ASSERT_NE (menu, nullptr);
+
+        for (int i = 0; i < itemsDown; ++i)
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (250);
+    }
+
+    ThemeEditor& openThemeEditor()
+    {
+        content().openThemeEditor();
+        pump();
+        return *content().themeEditor();
+    }
+
+    /** Opens a role's colour picker, as a click on its swatch does once the theme window has the focus. */
+    LivePicker* openPicker (int role)
+    {
+        content().themeWindow()->toFront (true);
+        pump();
+        content().themeEditor()->openPicker (role);
+        pump();
+        auto* box = desktopWindowOfType<juce::CallOutBox>();
+        return box != nullptr ? dynamic_cast<LivePicker*> (box->getChildComponent (0)) : nullptr;
+    }
+
+    juce::Colour lookAndFeelText (VelmoraContent& panel) { return panel.getLookAndFeel().findColour (juce::TextButton::textColourOffId); }
+
+    VelmoraAudioProcessor processor;
+    std::unique_ptr<VelmoraEditor> editor;
+    juce::Array<juce::File> foldersOpened;
+};
+} // namespace
+
+TEST_F (ThemeWindows, TheTitleButtonOpensTheAboutPanelInTheInterfaceLanguage)
+{
+    struct Case
+    {
+        bool english;
+        juce::String description, themes, close;
+    };
+    const Case cases[] = {
+        { true, "VU, PPM and LUFS meter with true peak and hold. It never touches the audio.", "Themes", "Close" },
+        { false, juce::CharPointer_UTF8 ("Medidor VU, PPM y LUFS con true peak y retenci\xc3\xb3n. No toca el audio."), "Temas", "Cerrar" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.english ? "English" : "Spanish");
+        useLanguageForThisProcess (c.english);
+        editor->toFront (true);
+
+        for (auto* child : content().getChildren())
+            if (auto* title = dynamic_cast<TitleButton*> (child))
+                title->triggerClick();
+
+        pump();
+        auto* about = content().aboutPanel();
+        ASSERT_NE (about, nullptr);
+        EXPECT_TRUE (about->isCurrentlyModal());
+        EXPECT_EQ (about->getName(), "Velmora");
+        EXPECT_EQ (about->getDescription(), juce::String (juce::CharPointer_UTF8 ("Velmora. Velmora 1.5.1  \xc2\xb7  Torresonante\n\n")) + c.description);
+        EXPECT_EQ (buttonTexts (*about).joinIntoString ("|"), c.themes + "|" + c.close);
+
+        // Escape closes it like "Close", and nothing else opens.
+        ASSERT_NE (about->getPeer(), nullptr);
+        about->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        pump();
+        EXPECT_EQ (content().aboutPanel(), nullptr);
+        EXPECT_EQ (desktopWindowNamed ("menu"), nullptr);
+        EXPECT_EQ (visibleDesktopWindows(), 1);
+    }
+}
+
+TEST_F (ThemeWindows, ThemesClosesTheAboutPanelAndShowsTheMenuAtTheTitle)
+{
+    auto* menu = openMenuThroughTheAboutPanel();
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (content().aboutPanel(), nullptr);
+
+    // Pointing at the title region of the window, just under it.
+    const auto title = content().localAreaToGlobal (content().titleRegion());
+    EXPECT_NEAR (menu->getScreenBounds().getY(), title.getBottom(), 4);
+    EXPECT_NEAR (menu->getScreenBounds().getX(), title.getX(), 40);
+
+    // Dismissing it changes nothing.
+    const auto before = livePalette();
+    const int count = themeChangeCount();
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pump();
+    EXPECT_EQ (desktopWindowNamed ("menu"), nullptr);
+    EXPECT_EQ (livePalette(), before);
+    EXPECT_EQ (themeChangeCount(), count);
+    EXPECT_TRUE (themeSelection().isEmpty());
+}
+
+TEST_F (ThemeWindows, TheMenuListsItsSectionsAndTicksTheThemeInForce)
+{
+    const juce::StringArray top { "200 Black glass", "201 Brushed aluminium", "--", "# Family themes" };
+    const auto menuLines = [] (const juce::StringArray& baseLines, const juce::StringArray& families, const juce::StringArray& mine) {
+        juce::StringArray lines (baseLines);
+        lines.addArray (families);
+
+        if (! mine.isEmpty())
+        {
+            lines.addArray ({ "--", "# My themes" });
+            lines.addArray (mine);
+        }
+
+        lines.addArray ({ "--", "400 New theme from these colours...", "401 Open the themes folder" });
+        return lines;
+    };
+
+    // A fresh user: Black glass, no "My themes" (no folder at all).
+    EXPECT_EQ (linesOf (buildThemeMenu (themeFilesForMenu())),
+               menuLines ({ "200 Black glass *", "201 Brushed aluminium", "--", "# Family themes" }, familyLines(), {}));
+
+    // After choosing a family theme, that one.
+    selectFamilyTheme (2);
+    EXPECT_EQ (linesOf (buildThemeMenu (themeFilesForMenu())), menuLines (top, familyLines (2), {}));
+
+    // Three theme files, in natural order ignoring case, the chosen one ticked.
+    for (const char* name : { "noche", "Estudio 10", "Estudio 2" })
+        ASSERT_TRUE (writeThemeFile (familyTheme (0, true), themesFolder().getChildFile (juce::String (name) + ".tstema")));
+
+    ASSERT_TRUE (selectCustomTheme (themesFolder().getChildFile ("Estudio 10.tstema")));
+    EXPECT_EQ (linesOf (buildThemeMenu (themeFilesForMenu())), menuLines (top, familyLines(), { "300 Estudio 2", "301 Estudio 10 *", "302 noche" }));
+
+    // A stored selection naming a deleted file: the base theme applies and is ticked.
+    themesFolder().getChildFile ("Estudio 10.tstema").deleteFile();
+    forgetThemeState();
+    EXPECT_EQ (linesOf (buildThemeMenu (themeFilesForMenu())),
+               menuLines ({ "200 Black glass *", "201 Brushed aluminium", "--", "# Family themes" }, familyLines(), { "300 Estudio 2", "301 noche" }));
+
+    // 150 files: the first hundred, in natural order.
+    for (int i = 1; i <= 150; ++i)
+        writeThemeFile (familyTheme (1, true), themesFolder().getChildFile ("t" + juce::String (i) + ".tstema"));
+
+    const auto lines = linesOf (buildThemeMenu (themeFilesForMenu()));
+    EXPECT_EQ (lines.size(), 4 + 6 + 2 + 100 + 3);
+    EXPECT_EQ (lines[12], "300 Estudio 2");
+    EXPECT_EQ (lines[14], "302 t1");
+    EXPECT_EQ (lines[22], "310 t9");
+    EXPECT_EQ (lines[23], "311 t10");
+    EXPECT_EQ (lines[111], "399 t98");
+
+    // In Spanish.
+    useLanguageForThisProcess (false);
+    const auto spanish = linesOf (buildThemeMenu ({}));
+    EXPECT_EQ (spanish[0], "200 Cristal negro *");
+    EXPECT_EQ (spanish[3], "# Temas de la familia");
+    EXPECT_EQ (spanish[6], "252 Hielo");
+    EXPECT_EQ (spanish[11], "400 Crear tema con estos colores...");
+    EXPECT_EQ (spanish[12], "401 Abrir la carpeta de temas");
+}
+
+TEST_F (ThemeWindows, AChoiceRecoloursThisWindowAtOnceAndAnotherInstanceAtItsNextTick)
+{
+    VelmoraAudioProcessor otherProcessor;
+    VelmoraContent other (otherProcessor);
+    other.tick();
+    ASSERT_EQ (lookAndFeelText (other), baseThemeColours (BaseTheme::blackGlass)[static_cast<size_t> (Slot::texto)]);
+
+    // Down four: Black glass, Brushed aluminium, then the family section's Jade, Corvina Mastering.
+    ASSERT_NE (openMenuThroughTheAboutPanel(), nullptr);
+    pickFromMenu (4);
+
+    EXPECT_EQ (themeSelection(), "familia:corvina");
+    const auto corvinaText = familyTheme (1, true)[ColourRole::texto];
+    EXPECT_EQ (lookAndFeelText (content()), corvinaText);
+    EXPECT_EQ (lookAndFeelText (other), corvinaText); // by its own refresh tick
+
+    // Brushed aluminium: the second item.
+    ASSERT_NE (openMenuThroughTheAboutPanel(), nullptr);
+    pickFromMenu (2);
+    EXPECT_TRUE (themeSelection().isEmpty());
+    EXPECT_EQ (baseThemeFlag(), 1);
+    EXPECT_EQ (lookAndFeelText (content()), baseThemeColours (BaseTheme::brushedAluminium)[static_cast<size_t> (Slot::texto)]);
+}
+
+TEST_F (ThemeWindows, TheFolderItemCreatesTheThemesFolderAndOpensIt)
+{
+    ASSERT_FALSE (themesFolder().exists());
+    ASSERT_NE (openMenuThroughTheAboutPanel(), nullptr);
+    pickFromMenu (10); // the last item
+    EXPECT_TRUE (themesFolder().isDirectory());
+    ASSERT_EQ (foldersOpened.size(), 1);
+    EXPECT_EQ (foldersOpened[0], themesFolder());
+}
+
+TEST_F (ThemeWindows, TheEditorStartsFromTheThemeInForceAndShowsEveryChangeAtOnce)
+{
+    EXPECT_EQ (openThemeEditor().nameField().getText(), "My theme");
+    useLanguageForThisProcess (false);
+    EXPECT_EQ (openThemeEditor().nameField().getText(), "Mi tema");
+    selectFamilyTheme (3);
+    EXPECT_EQ (openThemeEditor().nameField().getText(), "Fucsia");
+    useLanguageForThisProcess (true);
+
+    // A colour chosen in the picker reaches its swatch, the theme being edited, the live palette and
+    // the plug-in window's controls at once.
+    auto* picker = openPicker (static_cast<int> (ColourRole::texto));
+    ASSERT_NE (picker, nullptr);
+    const juce::Colour chosen (0xFF12AB34);
+    picker->setCurrentColour (chosen.withAlpha (0.5f), juce::sendNotification);
+    pump();
+
+    auto& themeEditor = *content().themeEditor();
+    EXPECT_EQ (themeEditor.swatch (static_cast<int> (ColourRole::texto)).colour, chosen);
+    EXPECT_EQ (themeEditor.getPalette()[ColourRole::texto], chosen);
+    EXPECT_EQ (liveColour (Slot::texto), chosen);
+    EXPECT_EQ (liveColour (Slot::aguja), chosen);
+    EXPECT_EQ (lookAndFeelText (content()), chosen);
+    EXPECT_EQ (themeSelection(), "familia:fucsia"); // nothing is stored until it is saved
+}
+
+TEST_F (ThemeWindows, CancelAndTheCloseButtonBringBackTheStoredThemeEverywhere)
+{
+    selectFamilyTheme (0);
+    const auto stored = livePalette();
+    VelmoraAudioProcessor otherProcessor;
+    VelmoraContent other (otherProcessor);
+    other.tick();
+
+    for (bool closeButton : { false, true })
+    {
+        SCOPED_TRACE (closeButton ? "the window's close button" : "CANCEL");
+        openThemeEditor().setRoleColour (static_cast<int> (ColourRole::texto), juce::Colours::orange);
+        ASSERT_NE (livePalette(), stored);
+
+        if (closeButton)
+            content().themeWindow()->closeButtonPressed();
+        else
+            content().themeEditor()->cancelButton().triggerClick();
+
+        pump();
+        EXPECT_EQ (content().themeWindow(), nullptr);
+        EXPECT_EQ (content().themeEditor(), nullptr);
+        EXPECT_EQ (livePalette(), stored);
+        EXPECT_EQ (lookAndFeelText (content()), stored[static_cast<size_t> (Slot::texto)]);
+        other.tick();
+        EXPECT_EQ (lookAndFeelText (other), stored[static_cast<size_t> (Slot::texto)]);
+    }
+}
+
+TEST_F (ThemeWindows, SavingWritesTheCleanedNameSelectsItAndASecondSaveOverwrites)
+{
+    auto& first = openThemeEditor();
+    first.setRoleColour (static_cast<int> (ColourRole::acento), juce::Colour (0xFF102030));
+    first.nameField().setText ("  a/b:c.  ");
+    first.saveButton().triggerClick();
+    pump();
+
+    const auto file = themesFolder().getChildFile ("abc.tstema");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (themeSelection(), "abc.tstema");
+    EXPECT_EQ (content().themeWindow(), nullptr);
+    EXPECT_EQ (readThemeFile (file)->name, "abc");
+    EXPECT_EQ ((*readThemeFile (file))[ColourRole::acento], juce::Colour (0xFF102030));
+
+    auto& second = openThemeEditor();
+    EXPECT_EQ (second.nameField().getText(), "abc");
+    second.setRoleColour (static_cast<int> (ColourRole::acento), juce::Colour (0xFF405060));
+    second.saveButton().triggerClick();
+    pump();
+
+    EXPECT_EQ (themesFolder().findChildFiles (juce::File::findFiles, false, "*.tstema").size(), 1);
+    EXPECT_EQ ((*readThemeFile (file))[ColourRole::acento], juce::Colour (0xFF405060));
+}
+
+TEST_F (ThemeWindows, AFailedSaveWarnsAndKeepsTheEditorOpen)
+{
+    // The tests run as root, for whom a read-only folder is still writable: a file standing where
+    // the themes folder should be makes the save fail instead.
+    themesFolder().getParentDirectory().createDirectory();
+    themesFolder().replaceWithText ("not a folder");
+
+    auto& themeEditor = openThemeEditor();
+    themeEditor.setRoleColour (static_cast<int> (ColourRole::fondo), juce::Colour (0xFF223344));
+    themeEditor.saveButton().triggerClick();
+    pump();
+
+    auto* warning = desktopWindowOfType<juce::AlertWindow>();
+    ASSERT_NE (warning, nullptr);
+    EXPECT_EQ (warning->getName(), "Theme");
+    EXPECT_TRUE (warning->getDescription().endsWith ("The theme could not be saved."));
+    EXPECT_EQ (buttonTexts (*warning).joinIntoString ("|"), "OK");
+
+    EXPECT_NE (content().themeWindow(), nullptr);
+    EXPECT_EQ (content().themeEditor()->getPalette()[ColourRole::fondo], juce::Colour (0xFF223344));
+    EXPECT_TRUE (themeSelection().isEmpty());
+
+    warning->triggerButtonClick ("OK");
+    pump();
+}
+
+TEST_F (ThemeWindows, ANewThemeWhileOneIsOpenStartsFromTheColoursShown)
+{
+    auto& first = openThemeEditor();
+    first.setRoleColour (static_cast<int> (ColourRole::panel), juce::Colour (0xFF654321));
+    juce::Component::SafePointer<roz::VentanaTema> firstWindow (content().themeWindow());
+
+    ASSERT_NE (openMenuThroughTheAboutPanel(), nullptr);
+    pickFromMenu (9); // "New theme from these colours..."
+
+    ASSERT_NE (content().themeWindow(), nullptr);
+    EXPECT_EQ (firstWindow.getComponent(), nullptr); // replaced, not cancelled
+    EXPECT_EQ (content().themeEditor()->getPalette()[ColourRole::panel], juce::Colour (0xFF654321));
+    EXPECT_EQ (visibleDesktopWindows(), 2); // the plug-in window and one theme window
+}
+
+TEST_F (ThemeWindows, TheThemeWindowStandsBesideThePluginWindowWhereThereIsRoom)
+{
+    const juce::Point<int> size (440, 300);
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> plugin, userArea, expected;
+    };
+    const Case cases[] = {
+        { "large screen: on the right, bottoms aligned", { 100, 100, 640, 360 }, { 0, 0, 2560, 1440 }, { 748, 160, 440, 300 } },
+        { "no room on the right: on the left", { 1200, 100, 640, 360 }, { 0, 0, 1920, 1080 }, { 752, 160, 440, 300 } },
+        { "room on neither side: over the bottom-right corner", { 100, 100, 1280, 720 }, { 0, 0, 1400, 900 }, { 930, 510, 440, 300 } },
+        { "kept inside the user area", { 0, 0, 1280, 720 }, { 0, 0, 1300, 280 }, { 830, 0, 440, 280 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (roz::placeThemeWindow (c.plugin, size, c.userArea), c.expected) << c.name;
+
+    // The real window, beside the real plug-in window, titled after the plug-in.
+    openThemeEditor();
+    auto* window = content().themeWindow();
+    EXPECT_EQ (window->getName(), "Velmora");
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_EQ (window->getScreenBounds().getX(), editor->getScreenBounds().getRight() + 8);
+    EXPECT_EQ (window->getScreenBounds().getBottom(), editor->getScreenBounds().getBottom());
+
+    // Its background comes from the editor's card.
+    pump (400);
+    EXPECT_EQ (window->getBackgroundColour(), liveColour (Slot::panel));
+}
+
+TEST_F (ThemeWindows, ClosingThePluginWindowWithAnythingOpenLeavesNothingBehind)
+{
+    const std::function<void()> openings[] = {
+        [this] { content().openAboutPanel(); },
+        [this] { openMenuThroughTheAboutPanel(); },
+        [this] { openThemeEditor(); },
+        [this] {
+            openThemeEditor();
+            openPicker (3);
+        },
+    };
+
+    for (size_t i = 0; i < std::size (openings); ++i)
+    {
+        SCOPED_TRACE (i);
+        openings[i]();
+        pump();
+        ASSERT_GT (visibleDesktopWindows(), 1);
+
+        editor.reset();
+        pump (400);
+        EXPECT_EQ (visibleDesktopWindows(), 0);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+        openEditor();
+    }
+}
