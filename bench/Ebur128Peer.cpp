@@ -33,8 +33,7 @@ int main (int argc, char** argv)
 
     const auto channels = static_cast<unsigned> (info.channels);
     ebur128_state* meter = ebur128_init (channels, static_cast<unsigned long> (info.samplerate),
-                                         EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK
-                                             | EBUR128_MODE_HISTOGRAM);
+                                         EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM);
 
     const auto readEvery = static_cast<size_t> (info.samplerate / 10);
     std::vector<float> buffer (readEvery * channels);

@@ -23,178 +23,177 @@
 
 namespace
 {
-    constexpr int shortFileCount = 200;
-    constexpr double shortFileSeconds = 2.0;
-    constexpr double longFileSeconds = 120.0;
+constexpr int shortFileCount = 200;
+constexpr double shortFileSeconds = 2.0;
+constexpr double longFileSeconds = 120.0;
 
-    struct Material
+struct Material
+{
+    std::string folder, shortFiles, longFile;
+};
+
+bool writeWav (const std::string& path, const std::vector<float>& left, const std::vector<float>& right, size_t from, size_t frames, int format)
+{
+    SF_INFO info {};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | format;
+    SNDFILE* file = sf_open (path.c_str(), SFM_WRITE, &info);
+
+    if (file == nullptr)
+        return false;
+
+    std::vector<float> interleaved (frames * 2);
+    for (size_t n = 0; n < frames; ++n)
     {
-        std::string folder, shortFiles, longFile;
-    };
-
-    bool writeWav (const std::string& path, const std::vector<float>& left, const std::vector<float>& right, size_t from, size_t frames, int format)
-    {
-        SF_INFO info {};
-        info.samplerate = 48000;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | format;
-        SNDFILE* file = sf_open (path.c_str(), SFM_WRITE, &info);
-
-        if (file == nullptr)
-            return false;
-
-        std::vector<float> interleaved (frames * 2);
-        for (size_t n = 0; n < frames; ++n)
-        {
-            interleaved[2 * n] = left[from + n];
-            interleaved[2 * n + 1] = right[from + n];
-        }
-
-        const bool ok = sf_writef_float (file, interleaved.data(), static_cast<sf_count_t> (frames)) == static_cast<sf_count_t> (frames);
-        sf_close (file);
-        return ok;
+        interleaved[2 * n] = left[from + n];
+        interleaved[2 * n + 1] = right[from + n];
     }
 
-    const Material& material()
-    {
-        static const Material m = []
+    const bool ok = sf_writef_float (file, interleaved.data(), static_cast<sf_count_t> (frames)) == static_cast<sf_count_t> (frames);
+    sf_close (file);
+    return ok;
+}
+
+const Material& material()
+{
+    static const Material m = [] {
+        Material made;
+        char folderName[] = "/tmp/velmora-meter-bench-XXXXXX";
+        made.folder = mkdtemp (folderName);
+        made.shortFiles = made.folder + "/short";
+        made.longFile = made.folder + "/music-120s.wav";
+        mkdir (made.shortFiles.c_str(), 0700);
+
+        const auto music = velmora::bench::musicProgramme (longFileSeconds);
+        writeWav (made.longFile, music.left, music.right, 0, music.left.size(), SF_FORMAT_PCM_24);
+
+        const auto frames = static_cast<size_t> (shortFileSeconds * 48000.0);
+        for (int i = 0; i < shortFileCount; ++i)
         {
-            Material made;
-            char folderName[] = "/tmp/velmora-meter-bench-XXXXXX";
-            made.folder = mkdtemp (folderName);
-            made.shortFiles = made.folder + "/short";
-            made.longFile = made.folder + "/music-120s.wav";
-            mkdir (made.shortFiles.c_str(), 0700);
-
-            const auto music = velmora::bench::musicProgramme (longFileSeconds);
-            writeWav (made.longFile, music.left, music.right, 0, music.left.size(), SF_FORMAT_PCM_24);
-
-            const auto frames = static_cast<size_t> (shortFileSeconds * 48000.0);
-            for (int i = 0; i < shortFileCount; ++i)
-            {
-                char name[64];
-                std::snprintf (name, sizeof (name), "/take-%03d.wav", i);
-                const auto from = static_cast<size_t> (i) * (music.left.size() - frames) / shortFileCount;
-                writeWav (made.shortFiles + name, music.left, music.right, from, frames, SF_FORMAT_PCM_16);
-            }
-
-            return made;
-        }();
-
-        return m;
-    }
-
-    struct ProcessCost
-    {
-        double wallSeconds = 0.0, cpuSeconds = 0.0;
-        int status = -1;
-    };
-
-    /** Runs a program with its standard output thrown away; its wall-clock and processor time. */
-    ProcessCost run (const std::vector<std::string>& arguments)
-    {
-        std::vector<char*> argv;
-        for (const auto& a : arguments)
-            argv.push_back (const_cast<char*> (a.c_str()));
-        argv.push_back (nullptr);
-
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-
-        if (child == 0)
-        {
-            const int null = open ("/dev/null", O_WRONLY);
-            dup2 (null, 1);
-            dup2 (null, 2);
-            execv (argv[0], argv.data());
-            _exit (127);
+            char name[64];
+            std::snprintf (name, sizeof (name), "/take-%03d.wav", i);
+            const auto from = static_cast<size_t> (i) * (music.left.size() - frames) / shortFileCount;
+            writeWav (made.shortFiles + name, music.left, music.right, from, frames, SF_FORMAT_PCM_16);
         }
 
-        int status = 0;
-        rusage usage {};
-        wait4 (child, &status, 0, &usage);
+        return made;
+    }();
 
-        ProcessCost cost;
-        cost.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        cost.cpuSeconds = static_cast<double> (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                        + 1e-6 * static_cast<double> (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-        cost.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-        return cost;
+    return m;
+}
+
+struct ProcessCost
+{
+    double wallSeconds = 0.0, cpuSeconds = 0.0;
+    int status = -1;
+};
+
+/** Runs a program with its standard output thrown away; its wall-clock and processor time. */
+ProcessCost run (const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const auto& a : arguments)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+
+    if (child == 0)
+    {
+        const int null = open ("/dev/null", O_WRONLY);
+        dup2 (null, 1);
+        dup2 (null, 2);
+        execv (argv[0], argv.data());
+        _exit (127);
     }
 
-    void folderOfShortFiles (benchmark::State& state)
+    int status = 0;
+    rusage usage {};
+    wait4 (child, &status, 0, &usage);
+
+    ProcessCost cost;
+    cost.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    cost.cpuSeconds =
+        static_cast<double> (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * static_cast<double> (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    cost.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    return cost;
+}
+
+void folderOfShortFiles (benchmark::State& state)
+{
+    const auto jobs = std::to_string (state.range (0));
+    double wall = 0.0;
+
+    for (auto _ : state)
     {
-        const auto jobs = std::to_string (state.range (0));
-        double wall = 0.0;
+        const auto cost = run ({ VELMORA_METER_EXECUTABLE, "--jobs", jobs, material().shortFiles });
 
-        for (auto _ : state)
-        {
-            const auto cost = run ({ VELMORA_METER_EXECUTABLE, "--jobs", jobs, material().shortFiles });
+        if (cost.status != 0)
+            state.SkipWithError ("velmora-meter failed");
 
-            if (cost.status != 0)
-                state.SkipWithError ("velmora-meter failed");
-
-            state.SetIterationTime (cost.wallSeconds);
-            wall += cost.wallSeconds;
-        }
-
-        state.counters["files_per_s"] = benchmark::Counter (static_cast<double> (state.iterations()) * shortFileCount / wall);
+        state.SetIterationTime (cost.wallSeconds);
+        wall += cost.wallSeconds;
     }
 
-    /** Arguments: 0 velmora-meter, 1 the libebur128 peer reading everything every 100 ms, 2 the
-        peer reading the integrated loudness and range only at the end. */
-    void longStereoFile (benchmark::State& state)
+    state.counters["files_per_s"] = benchmark::Counter (static_cast<double> (state.iterations()) * shortFileCount / wall);
+}
+
+/** Arguments: 0 velmora-meter, 1 the libebur128 peer reading everything every 100 ms, 2 the
+    peer reading the integrated loudness and range only at the end. */
+void longStereoFile (benchmark::State& state)
+{
+    const auto which = state.range (0);
+    std::vector<std::string> arguments;
+
+    if (which == 0)
+        arguments = { VELMORA_METER_EXECUTABLE, material().longFile };
+    else if (which == 1)
+        arguments = { VELMORA_EBUR128_PEER, material().longFile };
+    else
+        arguments = { VELMORA_EBUR128_PEER, "--at-end", material().longFile };
+
+    double cpu = 0.0;
+
+    for (auto _ : state)
     {
-        const auto which = state.range (0);
-        std::vector<std::string> arguments;
+        const auto cost = run (arguments);
 
-        if (which == 0)
-            arguments = { VELMORA_METER_EXECUTABLE, material().longFile };
-        else if (which == 1)
-            arguments = { VELMORA_EBUR128_PEER, material().longFile };
-        else
-            arguments = { VELMORA_EBUR128_PEER, "--at-end", material().longFile };
+        if (cost.status != 0)
+            state.SkipWithError ("the program failed");
 
-        double cpu = 0.0;
-
-        for (auto _ : state)
-        {
-            const auto cost = run (arguments);
-
-            if (cost.status != 0)
-                state.SkipWithError ("the program failed");
-
-            state.SetIterationTime (cost.cpuSeconds);
-            cpu += cost.cpuSeconds;
-        }
-
-        state.counters["cpu_s"] = cpu / static_cast<double> (state.iterations());
+        state.SetIterationTime (cost.cpuSeconds);
+        cpu += cost.cpuSeconds;
     }
 
-    /** Keeps the least time of each run's repetitions, for the summary. */
-    class SummaryReporter : public benchmark::ConsoleReporter
+    state.counters["cpu_s"] = cpu / static_cast<double> (state.iterations());
+}
+
+/** Keeps the least time of each run's repetitions, for the summary. */
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, std::map<long, double>> least;
+
+    void ReportRuns (const std::vector<Run>& runs) override
     {
-    public:
-        std::map<std::string, std::map<long, double>> least;
+        ConsoleReporter::ReportRuns (runs);
 
-        void ReportRuns (const std::vector<Run>& runs) override
+        for (const auto& r : runs)
         {
-            ConsoleReporter::ReportRuns (runs);
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+                continue;
 
-            for (const auto& r : runs)
-            {
-                if (r.run_type != Run::RT_Iteration || r.error_occurred)
-                    continue;
+            const long argument = std::stol (r.run_name.args.substr (0, r.run_name.args.find ('/')));
+            const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (r.time_unit);
+            auto [entry, added] = least[r.run_name.function_name].try_emplace (argument, seconds);
 
-                const long argument = std::stol (r.run_name.args.substr (0, r.run_name.args.find ('/')));
-                const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (r.time_unit);
-                auto [entry, added] = least[r.run_name.function_name].try_emplace (argument, seconds);
-
-                if (! added && seconds < entry->second)
-                    entry->second = seconds;
-            }
+            if (! added && seconds < entry->second)
+                entry->second = seconds;
         }
-    };
+    }
+};
 }
 
 BENCHMARK (folderOfShortFiles)->Arg (1)->Arg (2)->UseManualTime()->Iterations (1)->Repetitions (3)->Unit (benchmark::kSecond);

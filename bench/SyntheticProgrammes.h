@@ -132,8 +132,13 @@ inline Programme musicProgramme (double seconds, double rate = 48000.0, unsigned
     std::normal_distribution<double> noise (0.0, 1.0);
 
     // Section boundaries as fractions of the programme, with their levels in dB and whether drums play.
-    struct Section { double end, level; bool drums; };
-    const Section sections[] = { { 0.10, -24.0, false }, { 0.35, -15.0, true }, { 0.55, -10.0, true }, { 0.68, -21.0, false }, { 0.92, -9.5, true }, { 1.0, -10.0, true } };
+    struct Section
+    {
+        double end, level;
+        bool drums;
+    };
+    const Section sections[] = { { 0.10, -24.0, false }, { 0.35, -15.0, true }, { 0.55, -10.0, true },
+                                 { 0.68, -21.0, false }, { 0.92, -9.5, true },  { 1.0, -10.0, true } };
     const double chords[][3] = { { 220.0, 277.18, 329.63 }, { 196.0, 246.94, 293.66 }, { 174.61, 220.0, 261.63 }, { 164.81, 207.65, 246.94 } };
     const double beat = 0.5;
 
@@ -192,7 +197,7 @@ inline Programme musicProgramme (double seconds, double rate = 48000.0, unsigned
             drums += 0.9 * std::sin (2.0 * pi * kickPhase) * std::exp (-inBeat * 9.0);
             drums += 0.45 * snareEnvelope * noise (random);
             snareEnvelope *= std::exp (-18.0 / rate);
-            drums += 0.05 * noise (random) * std::exp (-std::fmod (t, beat / 2.0) * 60.0);   // hats
+            drums += 0.05 * noise (random) * std::exp (-std::fmod (t, beat / 2.0) * 60.0); // hats
         }
 
         const double centre = smoothLevel * (bass + 0.8 * drums);

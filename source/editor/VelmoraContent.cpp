@@ -10,7 +10,7 @@
 #include "../ui/AboutPanel.h"
 #include "../prefs/TipsChoice.h"
 #include "../ui/Language.h"
-#include "../ui/UiFont.h"
+#include "../themes/UiFont.h"
 
 namespace velmora
 {
@@ -163,11 +163,10 @@ void VelmoraContent::showThemeMenu()
     menu.setLookAndFeel (&lookAndFeel);
     // Attached to the title button, which covers the title region: the menu opens under it, and
     // closes by itself when the window goes away.
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&titleButton),
-                        [panel = SafePointer<VelmoraContent> (this), files] (int result) {
-                            if (panel != nullptr)
-                                panel->themeMenuChosen (result, files);
-                        });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&titleButton), [panel = SafePointer<VelmoraContent> (this), files] (int result) {
+        if (panel != nullptr)
+            panel->themeMenuChosen (result, files);
+    });
 
     // The menu is modal while it is open: keep hold of it, to close it with this panel.
     themeMenu = juce::Component::getCurrentlyModalComponent();

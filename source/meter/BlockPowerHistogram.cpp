@@ -7,10 +7,7 @@
 namespace velmora
 {
 
-BlockPowerHistogram::BlockPowerHistogram()
-    : counts (static_cast<size_t> (binCount), 0), powers (static_cast<size_t> (binCount), 0.0)
-{
-}
+BlockPowerHistogram::BlockPowerHistogram() : counts (static_cast<size_t> (binCount), 0), powers (static_cast<size_t> (binCount), 0.0) {}
 
 void BlockPowerHistogram::clear() noexcept
 {
@@ -105,10 +102,7 @@ BlockPowerHistogram::Spread BlockPowerHistogram::spread (double relativeGate, do
     if (passing == 0)
         return {};
 
-    const auto indexOf = [passing] (double p)
-    {
-        return static_cast<int64_t> (std::llround (static_cast<double> (passing - 1) * p));
-    };
+    const auto indexOf = [passing] (double p) { return static_cast<int64_t> (std::llround (static_cast<double> (passing - 1) * p)); };
 
     return { true, loudnessAtIndex (first, indexOf (lowPercentile)), loudnessAtIndex (first, indexOf (highPercentile)) };
 }

@@ -39,8 +39,8 @@ public:
     struct Spread
     {
         bool valid = false;
-        double low = -100.0;    // LUFS at the lower percentile
-        double high = -100.0;   // LUFS at the upper percentile
+        double low = -100.0; // LUFS at the lower percentile
+        double high = -100.0; // LUFS at the upper percentile
     };
 
     Spread spread (double relativeGate, double lowPercentile, double highPercentile) const noexcept;

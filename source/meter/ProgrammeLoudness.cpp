@@ -9,15 +9,9 @@ namespace velmora
 
 namespace
 {
-    inline double finiteOrZero (float sample) noexcept
-    {
-        return std::isfinite (sample) ? static_cast<double> (sample) : 0.0;
-    }
+    inline double finiteOrZero (float sample) noexcept { return std::isfinite (sample) ? static_cast<double> (sample) : 0.0; }
 
-    std::size_t samplesIn (double sampleRate, double seconds)
-    {
-        return static_cast<std::size_t> (std::max (1L, std::lround (sampleRate * seconds)));
-    }
+    std::size_t samplesIn (double sampleRate, double seconds) { return static_cast<std::size_t> (std::max (1L, std::lround (sampleRate * seconds))); }
 }
 
 void ProgrammeLoudness::prepare (double sampleRate, const std::vector<double>& channelWeights, bool keepHistory)
@@ -240,24 +234,15 @@ void ProgrammeLoudness::completeBlock() noexcept
         shortTermBlocks.add (meanOfLastBlocks (blockRingSize));
 }
 
-double ProgrammeLoudness::getMomentary() const noexcept
-{
-    return blocksDone >= 4 ? LoudnessMeter::loudnessOf (meanOfLastBlocks (4)) : LoudnessMeter::noValue;
-}
+double ProgrammeLoudness::getMomentary() const noexcept { return blocksDone >= 4 ? LoudnessMeter::loudnessOf (meanOfLastBlocks (4)) : LoudnessMeter::noValue; }
 
 double ProgrammeLoudness::getShortTerm() const noexcept
 {
     return blocksDone > 0 ? LoudnessMeter::loudnessOf (meanOfLastBlocks (blockRingSize)) : LoudnessMeter::noValue;
 }
 
-double ProgrammeLoudness::getIntegrated() const noexcept
-{
-    return gatingBlocks.gatedLoudness (-10.0);
-}
+double ProgrammeLoudness::getIntegrated() const noexcept { return gatingBlocks.gatedLoudness (-10.0); }
 
-BlockPowerHistogram::Spread ProgrammeLoudness::getLoudnessRange() const noexcept
-{
-    return shortTermBlocks.spread (-20.0, 0.10, 0.95);
-}
+BlockPowerHistogram::Spread ProgrammeLoudness::getLoudnessRange() const noexcept { return shortTermBlocks.spread (-20.0, 0.10, 0.95); }
 
 } // namespace velmora

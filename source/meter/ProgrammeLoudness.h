@@ -68,7 +68,7 @@ private:
 
     LoudnessMeter::Biquad preFilter, highPass;
     std::vector<Channel> channelFilters;
-    std::vector<double> energies;   // weighted energy of each of the last 3 s of samples
+    std::vector<double> energies; // weighted energy of each of the last 3 s of samples
     std::size_t position = 0, momentaryOut = 0;
     std::size_t momentaryLength = 1, shortTermLength = 1;
     std::size_t elapsed = 0;

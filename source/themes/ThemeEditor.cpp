@@ -5,7 +5,7 @@
 #include "ThemeSelection.h"
 #include "ThemesFolder.h"
 #include "../prefs/LanguageChoice.h"
-#include "../ui/UiFont.h"
+#include "UiFont.h"
 
 namespace velmora
 {

@@ -76,7 +76,7 @@ private:
     std::array<Swatch, colourRoleCount> swatches;
     juce::TextEditor name;
     juce::TextButton saveTheme, cancelTheme, folder;
-    juce::Component::SafePointer<juce::CallOutBox> pickerBox;   // the open colour picker, if any
+    juce::Component::SafePointer<juce::CallOutBox> pickerBox; // the open colour picker, if any
 
     juce::Rectangle<int> swatchBounds (int role) const noexcept;
 };

@@ -1,5 +1,5 @@
 #include "Dial.h"
-#include "UiFont.h"
+#include "../themes/UiFont.h"
 #include "../themes/LivePalette.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "VelmoraLookAndFeel.h"
-#include "UiFont.h"
+#include "../themes/UiFont.h"
 #include "../themes/LivePalette.h"
 
 namespace velmora

@@ -15,78 +15,82 @@ using namespace velmora::test;
 
 namespace
 {
-    constexpr double front = ProgrammeLoudness::frontWeight;
-    constexpr double surround = ProgrammeLoudness::surroundWeight;
-    constexpr double lfe = ProgrammeLoudness::lfeWeight;
+constexpr double front = ProgrammeLoudness::frontWeight;
+constexpr double surround = ProgrammeLoudness::surroundWeight;
+constexpr double lfe = ProgrammeLoudness::lfeWeight;
 
-    /** One stretch of a programme: a 1 kHz sine at a peak level in dBFS on every channel, or silence. */
-    struct Segment
+/** One stretch of a programme: a 1 kHz sine at a peak level in dBFS on every channel, or silence. */
+struct Segment
+{
+    double seconds;
+    double levelDbfs; // below -200: silence
+};
+
+/** The programme's channels, planar; each channel's level is offset by `channelOffsets` dB. */
+std::vector<std::vector<float>> synthesise (double rate, const std::vector<Segment>& segments, const std::vector<double>& channelOffsets,
+                                            double frequency = 1000.0)
+{
+    std::vector<std::vector<float>> channels (channelOffsets.size());
+    double phase = 0.0;
+
+    for (const auto& segment : segments)
     {
-        double seconds;
-        double levelDbfs;   // below -200: silence
-    };
+        const int samples = samplesFor (rate, segment.seconds);
 
-    /** The programme's channels, planar; each channel's level is offset by `channelOffsets` dB. */
-    std::vector<std::vector<float>> synthesise (double rate, const std::vector<Segment>& segments, const std::vector<double>& channelOffsets,
-                                                double frequency = 1000.0)
-    {
-        std::vector<std::vector<float>> channels (channelOffsets.size());
-        double phase = 0.0;
-
-        for (const auto& segment : segments)
-        {
-            const int samples = samplesFor (rate, segment.seconds);
-
-            for (int n = 0; n < samples; ++n)
-            {
-                for (size_t c = 0; c < channels.size(); ++c)
-                {
-                    const double amplitude = segment.levelDbfs < -200.0 ? 0.0 : fromDecibels (segment.levelDbfs + channelOffsets[c]);
-                    channels[c].push_back (static_cast<float> (amplitude * std::sin (phase)));
-                }
-
-                phase += 2.0 * pi * frequency / rate;
-            }
-        }
-
-        return channels;
-    }
-
-    /** Meters planar channels in host-sized blocks of an awkward length. */
-    void meter (ProgrammeLoudness& loudness, const std::vector<std::vector<float>>& channels, int blockSize = 1000)
-    {
-        const int length = static_cast<int> (channels[0].size());
-        std::vector<const float*> pointers (channels.size());
-
-        for (int start = 0; start < length; start += blockSize)
+        for (int n = 0; n < samples; ++n)
         {
             for (size_t c = 0; c < channels.size(); ++c)
-                pointers[c] = channels[c].data() + start;
+            {
+                const double amplitude = segment.levelDbfs < -200.0 ? 0.0 : fromDecibels (segment.levelDbfs + channelOffsets[c]);
+                channels[c].push_back (static_cast<float> (amplitude * std::sin (phase)));
+            }
 
-            loudness.process (pointers.data(), std::min (blockSize, length - start));
+            phase += 2.0 * pi * frequency / rate;
         }
     }
 
-    ProgrammeLoudness& measureStereo (ProgrammeLoudness& loudness, double rate, const std::vector<Segment>& segments)
-    {
-        loudness.prepare (rate, { front, front });
-        meter (loudness, synthesise (rate, segments, { 0.0, 0.0 }));
-        return loudness;
-    }
+    return channels;
+}
 
-    double rangeOf (const ProgrammeLoudness& loudness)
+/** Meters planar channels in host-sized blocks of an awkward length. */
+void meter (ProgrammeLoudness& loudness, const std::vector<std::vector<float>>& channels, int blockSize = 1000)
+{
+    const int length = static_cast<int> (channels[0].size());
+    std::vector<const float*> pointers (channels.size());
+
+    for (int start = 0; start < length; start += blockSize)
     {
-        const auto range = loudness.getLoudnessRange();
-        EXPECT_TRUE (range.valid);
-        return range.high - range.low;
+        for (size_t c = 0; c < channels.size(); ++c)
+            pointers[c] = channels[c].data() + start;
+
+        loudness.process (pointers.data(), std::min (blockSize, length - start));
     }
+}
+
+ProgrammeLoudness& measureStereo (ProgrammeLoudness& loudness, double rate, const std::vector<Segment>& segments)
+{
+    loudness.prepare (rate, { front, front });
+    meter (loudness, synthesise (rate, segments, { 0.0, 0.0 }));
+    return loudness;
+}
+
+double rangeOf (const ProgrammeLoudness& loudness)
+{
+    const auto range = loudness.getLoudnessRange();
+    EXPECT_TRUE (range.valid);
+    return range.high - range.low;
+}
 }
 
 TEST (ProgrammeLoudness, LoudnessRangeOfTheFourSynthesisedCasesOfTech3342)
 {
     // Stereo 1 kHz sines in 20 s stretches at the listed peak levels, and the range each must read
     // within 1 LU.
-    struct Case { std::vector<Segment> segments; double range; };
+    struct Case
+    {
+        std::vector<Segment> segments;
+        double range;
+    };
     const Case cases[] = {
         { { { 20.0, -20.0 }, { 20.0, -30.0 } }, 10.0 },
         { { { 20.0, -20.0 }, { 20.0, -15.0 } }, 5.0 },
@@ -129,7 +133,11 @@ TEST (ProgrammeLoudness, FiveChannelCaseOfTech3341ReadsMinus23WithSurroundsWeigh
 TEST (ProgrammeLoudness, LowFrequencyEffectsChannelIsLeftOut)
 {
     // 5.1 with a tone on the LFE channel only reads nothing; on the centre only, its own loudness.
-    struct Case { int loudChannel; double integrated; };
+    struct Case
+    {
+        int loudChannel;
+        double integrated;
+    };
     const Case cases[] = { { 3, LoudnessMeter::noValue }, { 2, -26.0 } };
 
     for (const auto& c : cases)
@@ -186,7 +194,12 @@ TEST (ProgrammeLoudness, IntegratedLoudnessKeepsFullPrecisionAtEveryRate)
 
 TEST (ProgrammeLoudness, MaximaCatchBurstsWhereverTheyStart)
 {
-    struct Case { double burstSeconds; bool shortTerm; double offsetSeconds; };
+    struct Case
+    {
+        double burstSeconds;
+        bool shortTerm;
+        double offsetSeconds;
+    };
     const Case cases[] = { { 0.4, false, 1.0 }, { 0.4, false, 1.05002 }, { 0.4, false, 1.09998 }, { 3.0, true, 1.0257 }, { 3.0, true, 4.0901 } };
 
     for (const auto& c : cases)
@@ -201,11 +214,15 @@ TEST (ProgrammeLoudness, MaximaCatchBurstsWhereverTheyStart)
 TEST (BlockPowerHistogram, PercentilesAreTheValuesAtRoundedIndices)
 {
     // Blocks one LU apart; of n sorted values the p-th percentile is the one of index round ((n - 1) p).
-    struct Case { double quietest, loudest; double low, high; };
+    struct Case
+    {
+        double quietest, loudest;
+        double low, high;
+    };
     const Case cases[] = {
-        { -40.0, -20.0, -38.0, -21.0 },   // n = 21: indices 2 and 19
-        { -30.0, -20.0, -29.0, -20.0 },   // n = 11: indices 1 and 10 (9.5 rounds up)
-        { -33.0, -20.0, -32.0, -21.0 },   // n = 14: indices 1.3 and 12.35
+        { -40.0, -20.0, -38.0, -21.0 }, // n = 21: indices 2 and 19
+        { -30.0, -20.0, -29.0, -20.0 }, // n = 11: indices 1 and 10 (9.5 rounds up)
+        { -33.0, -20.0, -32.0, -21.0 }, // n = 14: indices 1.3 and 12.35
         { -25.0, -25.0, -25.0, -25.0 },
     };
 
@@ -227,9 +244,13 @@ TEST (BlockPowerHistogram, PercentilesAreTheValuesAtRoundedIndices)
 TEST (BlockPowerHistogram, GatesKeepOutWhatLiesBelowThem)
 {
     // Each case: block loudnesses, the relative gate, and the expected gated loudness.
-    struct Case { std::vector<double> blocks; double gate; double expected; };
-    const auto mean = [] (std::initializer_list<double> lufs)
+    struct Case
     {
+        std::vector<double> blocks;
+        double gate;
+        double expected;
+    };
+    const auto mean = [] (std::initializer_list<double> lufs) {
         double total = 0.0;
         for (const double l : lufs)
             total += std::pow (10.0, l / 10.0);
@@ -237,11 +258,11 @@ TEST (BlockPowerHistogram, GatesKeepOutWhatLiesBelowThem)
     };
 
     const Case cases[] = {
-        { { -20.0, -20.0, -40.0 }, -10.0, -20.0 },                           // -40 is below -21.8 - 10
-        { { -20.0, -25.0, -29.0 }, -10.0, mean ({ -20.0, -25.0, -29.0 }) },  // all within 10 LU
-        { { -20.0, -75.0 }, -10.0, -20.0 },                                  // below the absolute gate
+        { { -20.0, -20.0, -40.0 }, -10.0, -20.0 }, // -40 is below -21.8 - 10
+        { { -20.0, -25.0, -29.0 }, -10.0, mean ({ -20.0, -25.0, -29.0 }) }, // all within 10 LU
+        { { -20.0, -75.0 }, -10.0, -20.0 }, // below the absolute gate
         { { -69.99, -69.99 }, -10.0, -69.99 },
-        { { -70.001, -80.0 }, -10.0, LoudnessMeter::noValue },               // below the absolute gate
+        { { -70.001, -80.0 }, -10.0, LoudnessMeter::noValue }, // below the absolute gate
         { { -20.0, -35.0 }, -20.0, mean ({ -20.0, -35.0 }) },
     };
 

@@ -15,134 +15,134 @@ using namespace velmora::test;
 
 namespace
 {
-    struct Result
-    {
-        int status = -1;
-        juce::String out;
-        juce::String err;
-    };
+struct Result
+{
+    int status = -1;
+    juce::String out;
+    juce::String err;
+};
 
-    Result runMeter (const juce::String& arguments)
-    {
-        const auto errFile = juce::File::createTempFile (".err");
-        const auto command = juce::String (VELMORA_METER_EXECUTABLE).quoted() + " " + arguments + " 2>" + errFile.getFullPathName().quoted();
+Result runMeter (const juce::String& arguments)
+{
+    const auto errFile = juce::File::createTempFile (".err");
+    const auto command = juce::String (VELMORA_METER_EXECUTABLE).quoted() + " " + arguments + " 2>" + errFile.getFullPathName().quoted();
 
-        Result result;
-        FILE* pipe = popen (command.toRawUTF8(), "r");
-        if (pipe == nullptr)
-            return result;
-
-        char chunk[4096];
-        size_t got = 0;
-        juce::MemoryOutputStream out;
-        while ((got = fread (chunk, 1, sizeof (chunk), pipe)) > 0)
-            out.write (chunk, got);
-
-        const int status = pclose (pipe);
-        result.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-        result.out = out.toUTF8();
-        result.err = errFile.loadFileAsString();
-        errFile.deleteFile();
+    Result result;
+    FILE* pipe = popen (command.toRawUTF8(), "r");
+    if (pipe == nullptr)
         return result;
-    }
 
-    using Channels = std::vector<std::vector<float>>;
+    char chunk[4096];
+    size_t got = 0;
+    juce::MemoryOutputStream out;
+    while ((got = fread (chunk, 1, sizeof (chunk), pipe)) > 0)
+        out.write (chunk, got);
 
-    /** Writes planar channels with libsndfile in a format (SF_FORMAT_...), with a channel map if given. */
-    bool writeSound (const juce::File& file, const Channels& channels, int format, double rate = 48000.0, const std::vector<int>& map = {})
+    const int status = pclose (pipe);
+    result.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    result.out = out.toUTF8();
+    result.err = errFile.loadFileAsString();
+    errFile.deleteFile();
+    return result;
+}
+
+using Channels = std::vector<std::vector<float>>;
+
+/** Writes planar channels with libsndfile in a format (SF_FORMAT_...), with a channel map if given. */
+bool writeSound (const juce::File& file, const Channels& channels, int format, double rate = 48000.0, const std::vector<int>& map = {})
+{
+    SF_INFO info {};
+    info.samplerate = static_cast<int> (rate);
+    info.channels = static_cast<int> (channels.size());
+    info.format = format;
+    SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+
+    if (sound == nullptr)
+        return false;
+
+    if (! map.empty() && sf_command (sound, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*> (map.data()), static_cast<int> (map.size() * sizeof (int))) != SF_TRUE)
     {
-        SF_INFO info {};
-        info.samplerate = static_cast<int> (rate);
-        info.channels = static_cast<int> (channels.size());
-        info.format = format;
-        SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
-
-        if (sound == nullptr)
-            return false;
-
-        if (! map.empty() && sf_command (sound, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*> (map.data()), static_cast<int> (map.size() * sizeof (int))) != SF_TRUE)
-        {
-            sf_close (sound);
-            return false;
-        }
-
-        const size_t frames = channels[0].size();
-        std::vector<float> interleaved (frames * channels.size());
-
-        for (size_t n = 0; n < frames; ++n)
-            for (size_t c = 0; c < channels.size(); ++c)
-                interleaved[n * channels.size() + c] = channels[c][n];
-
-        const bool ok = sf_writef_float (sound, interleaved.data(), static_cast<sf_count_t> (frames)) == static_cast<sf_count_t> (frames);
         sf_close (sound);
-        return ok;
+        return false;
     }
 
-    /** A 1 kHz sine on each channel at its own level (below -200: silence), with a raised-cosine
-        fade-in of `fadeSeconds`. */
-    Channels tone (const std::vector<double>& levelsDbfs, double seconds, double rate = 48000.0, double fadeSeconds = 1.0)
+    const size_t frames = channels[0].size();
+    std::vector<float> interleaved (frames * channels.size());
+
+    for (size_t n = 0; n < frames; ++n)
+        for (size_t c = 0; c < channels.size(); ++c)
+            interleaved[n * channels.size() + c] = channels[c][n];
+
+    const bool ok = sf_writef_float (sound, interleaved.data(), static_cast<sf_count_t> (frames)) == static_cast<sf_count_t> (frames);
+    sf_close (sound);
+    return ok;
+}
+
+/** A 1 kHz sine on each channel at its own level (below -200: silence), with a raised-cosine
+    fade-in of `fadeSeconds`. */
+Channels tone (const std::vector<double>& levelsDbfs, double seconds, double rate = 48000.0, double fadeSeconds = 1.0)
+{
+    const auto length = static_cast<size_t> (samplesFor (rate, seconds));
+    const double fadeLength = fadeSeconds * rate;
+    Channels channels;
+
+    for (const double level : levelsDbfs)
     {
-        const auto length = static_cast<size_t> (samplesFor (rate, seconds));
-        const double fadeLength = fadeSeconds * rate;
-        Channels channels;
+        std::vector<float> x (length);
+        const double amplitude = level < -200.0 ? 0.0 : fromDecibels (level);
 
-        for (const double level : levelsDbfs)
+        for (size_t n = 0; n < length; ++n)
         {
-            std::vector<float> x (length);
-            const double amplitude = level < -200.0 ? 0.0 : fromDecibels (level);
-
-            for (size_t n = 0; n < length; ++n)
-            {
-                const auto t = static_cast<double> (n);
-                const double fade = t < fadeLength ? 0.5 - 0.5 * std::cos (pi * t / fadeLength) : 1.0;
-                x[n] = static_cast<float> (fade * amplitude * std::sin (2.0 * pi * 1000.0 * t / rate));
-            }
-
-            channels.push_back (x);
+            const auto t = static_cast<double> (n);
+            const double fade = t < fadeLength ? 0.5 - 0.5 * std::cos (pi * t / fadeLength) : 1.0;
+            x[n] = static_cast<float> (fade * amplitude * std::sin (2.0 * pi * 1000.0 * t / rate));
         }
 
-        return channels;
+        channels.push_back (x);
     }
 
-    /** Keeps the first bytes of a file. */
-    void cut (const juce::File& file, int bytesKept)
+    return channels;
+}
+
+/** Keeps the first bytes of a file. */
+void cut (const juce::File& file, int bytesKept)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    bytes.setSize (static_cast<size_t> (bytesKept));
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+double number (const juce::var& object, const char* name)
+{
+    const auto value = object.getProperty (name, {});
+    EXPECT_FALSE (value.isVoid()) << name;
+    return static_cast<double> (value);
+}
+
+class VelmoraMeterCommand : public testing::Test
+{
+protected:
+    void SetUp() override
     {
-        juce::MemoryBlock bytes;
-        file.loadFileAsData (bytes);
-        bytes.setSize (static_cast<size_t> (bytesKept));
-        file.replaceWithData (bytes.getData(), bytes.getSize());
+        folder = juce::File::createTempFile ("velmora-meter-test");
+        folder.createDirectory();
     }
 
-    double number (const juce::var& object, const char* name)
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file (const char* name) const { return folder.getChildFile (name); }
+    juce::String path (const char* name) const { return file (name).getFullPathName().quoted(); }
+
+    juce::var json (const juce::String& arguments, int expectedStatus = 0)
     {
-        const auto value = object.getProperty (name, {});
-        EXPECT_FALSE (value.isVoid()) << name;
-        return static_cast<double> (value);
+        const auto run = runMeter ("--json " + arguments);
+        EXPECT_EQ (run.status, expectedStatus) << run.err;
+        return juce::JSON::parse (run.out);
     }
 
-    class VelmoraMeterCommand : public testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            folder = juce::File::createTempFile ("velmora-meter-test");
-            folder.createDirectory();
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
-
-        juce::File file (const char* name) const { return folder.getChildFile (name); }
-        juce::String path (const char* name) const { return file (name).getFullPathName().quoted(); }
-
-        juce::var json (const juce::String& arguments, int expectedStatus = 0)
-        {
-            const auto run = runMeter ("--json " + arguments);
-            EXPECT_EQ (run.status, expectedStatus) << run.err;
-            return juce::JSON::parse (run.out);
-        }
-
-        juce::File folder;
-    };
+    juce::File folder;
+};
 }
 
 TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScale)
@@ -155,7 +155,11 @@ TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScale)
     ASSERT_NE (files, nullptr);
     ASSERT_EQ (files->size(), 2);
 
-    struct Expected { int channels; double loudness; };
+    struct Expected
+    {
+        int channels;
+        double loudness;
+    };
     const Expected expected[] = { { 2, -18.0 }, { 1, -21.0 } };
 
     for (int f = 0; f < 2; ++f)
@@ -189,8 +193,19 @@ TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScale)
 TEST_F (VelmoraMeterCommand, DamagedFilesOfEachFormatAreNamedWithTheirReasonWhileTheRestAreMetered)
 {
     // Each format: a sound file that meters, and a damaged one named with what is wrong with it.
-    enum Damage { headerCut, halfCut, wildSamples };
-    struct Case { const char* extension; int format; Damage damage; const char* reason; };
+    enum Damage
+    {
+        headerCut,
+        halfCut,
+        wildSamples
+    };
+    struct Case
+    {
+        const char* extension;
+        int format;
+        Damage damage;
+        const char* reason;
+    };
     const Case cases[] = {
         { "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, headerCut, "is damaged: Error in WAV file" },
         { "rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, headerCut, "is damaged: Error in RF64 file" },
@@ -247,7 +262,8 @@ TEST_F (VelmoraMeterCommand, DamagedFilesOfEachFormatAreNamedWithTheirReasonWhil
 
         // The damaged one is named with its reason, on the error output too.
         EXPECT_TRUE (bad.contains (juce::String ("bad.") + c.extension) && bad.contains (c.reason)) << bad;
-        const auto errorLine = run.err.fromFirstOccurrenceOf (juce::String ("bad.") + c.extension + ": ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        const auto errorLine =
+            run.err.fromFirstOccurrenceOf (juce::String ("bad.") + c.extension + ": ", false, false).upToFirstOccurrenceOf ("\n", false, false);
         EXPECT_TRUE (errorLine.contains (c.reason)) << run.err;
     }
 
@@ -265,7 +281,15 @@ TEST_F (VelmoraMeterCommand, SurroundChannelsAreWeighedByTheirPositions)
     // same: LFE is left out. Four channels mapped L R C LFE read their front three; without the map
     // the usual order of four (L R Ls Rs) weighs the last two as surrounds.
     const std::vector<int> threeOne { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE };
-    struct Case { const char* name; int format; std::vector<double> levels; std::vector<int> map; const char* layout; double integrated; };
+    struct Case
+    {
+        const char* name;
+        int format;
+        std::vector<double> levels;
+        std::vector<int> map;
+        const char* layout;
+        double integrated;
+    };
     const Case cases[] = {
         { "five.wav", SF_FORMAT_WAV, { -28.0, -28.0, -24.0, -30.0, -30.0 }, {}, "L R C Ls Rs", -23.0 },
         { "six.wav", SF_FORMAT_WAVEX, { -28.0, -28.0, -24.0, -10.0, -30.0, -30.0 }, {}, "L R C LFE Ls Rs", -23.0 },
@@ -301,7 +325,15 @@ TEST_F (VelmoraMeterCommand, TargetsAndCeilings)
     // A steady stereo sine at -20 dBFS: -20 LUFS integrated, -20 dBTP.
     ASSERT_TRUE (writeSound (file ("tone.wav"), tone ({ -20.0, -20.0 }, 10.0, 48000.0, 0.0), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
 
-    struct Case { const char* arguments; double target; const char* name; double gain, peakAfter; bool within; double largestGain; };
+    struct Case
+    {
+        const char* arguments;
+        double target;
+        const char* name;
+        double gain, peakAfter;
+        bool within;
+        double largestGain;
+    };
     const Case cases[] = {
         { "--target r128", -23.0, "EBU R128", -3.0, -23.0, true, 19.0 },
         { "--target a85", -24.0, "ATSC A/85", -4.0, -24.0, true, 19.0 },
@@ -363,9 +395,10 @@ TEST_F (VelmoraMeterCommand, TraceRowsAreThePluginEngineReadAtTheSameTimes)
 
         if (csv)
         {
-            EXPECT_EQ (rows[0], "time_s,momentary_lufs,short_term_lufs,integrated_lufs,true_peak_dbtp_left,true_peak_dbtp_right,"
-                                "vu_left,ppm_ebu_bbc_db_left,ppm_din_left,vu_right,ppm_ebu_bbc_db_right,ppm_din_right,"
-                                "vu_mid,ppm_ebu_bbc_db_mid,ppm_din_mid");
+            EXPECT_EQ (rows[0],
+                       "time_s,momentary_lufs,short_term_lufs,integrated_lufs,true_peak_dbtp_left,true_peak_dbtp_right,"
+                       "vu_left,ppm_ebu_bbc_db_left,ppm_din_left,vu_right,ppm_ebu_bbc_db_right,ppm_din_right,"
+                       "vu_mid,ppm_ebu_bbc_db_mid,ppm_din_mid");
             rows.remove (0);
         }
 
@@ -396,8 +429,8 @@ TEST_F (VelmoraMeterCommand, TraceRowsAreThePluginEngineReadAtTheSameTimes)
                 position += count;
             }
 
-            std::vector<double> expected { end / 44100.0, engine.getMomentary(), engine.getShortTerm(), engine.getIntegrated(),
-                                           dbOrEmpty (peaks[0], 1.0), dbOrEmpty (peaks[1], 1.0) };
+            std::vector<double> expected { end / 44100.0,          engine.getMomentary(),     engine.getShortTerm(),
+                                           engine.getIntegrated(), dbOrEmpty (peaks[0], 1.0), dbOrEmpty (peaks[1], 1.0) };
 
             for (int k = 0; k < 3; ++k)
             {
@@ -477,8 +510,7 @@ TEST_F (VelmoraMeterCommand, FoldersAreMeteredFileByFileAndSubfoldersOnlyWhenRec
     ASSERT_TRUE (writeSound (album.getChildFile ("disc 2/1 reprise.ogg"), tone ({ -20.0 }, 1.0), SF_FORMAT_OGG | SF_FORMAT_VORBIS));
     album.getChildFile ("cover.txt").replaceWithText ("not audio");
 
-    const auto names = [this] (const juce::String& options)
-    {
+    const auto names = [this] (const juce::String& options) {
         juce::StringArray found;
         const auto result = json (options + " " + folder.getChildFile ("album").getFullPathName().quoted());
         for (const auto& f : *result["files"].getArray())
@@ -556,7 +588,11 @@ TEST_F (VelmoraMeterCommand, WritesAPictureOfTheMeterAtTheEndOfTheInput)
 
 TEST_F (VelmoraMeterCommand, UsageMistakesExitWithTwoAndSayWhat)
 {
-    struct Case { const char* arguments; const char* message; };
+    struct Case
+    {
+        const char* arguments;
+        const char* message;
+    };
     const Case cases[] = {
         { "--cal", "--cal needs a value" },
         { "--cal loud", "--cal expects a level" },
@@ -592,9 +628,9 @@ TEST_F (VelmoraMeterCommand, HelpShowsEveryOptionWithAnExampleAndVersionTheBuild
 
     const auto lines = juce::StringArray::fromLines (help.out);
 
-    for (const auto* option : { "--target", "--ceiling", "--trace", "--interval", "--plot", "--recursive", "--jobs", "--json", "--jsonl", "--csv",
-                                "--cal", "--align", "--block", "--png", "--mode", "--ppm-scale", "--needles", "--theme", "--lang", "--size",
-                                "--version", "--help" })
+    for (const auto* option :
+         { "--target", "--ceiling", "--trace", "--interval", "--plot",      "--recursive", "--jobs",  "--json", "--jsonl", "--csv",     "--cal",
+           "--align",  "--block",   "--png",   "--mode",     "--ppm-scale", "--needles",   "--theme", "--lang", "--size",  "--version", "--help" })
     {
         SCOPED_TRACE (option);
         int at = -1;

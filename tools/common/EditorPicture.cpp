@@ -11,10 +11,7 @@ namespace velmora
 
 namespace
 {
-    int indexIn (const juce::StringArray& choices, const juce::String& value)
-    {
-        return choices.indexOf (value.toLowerCase());
-    }
+    int indexIn (const juce::StringArray& choices, const juce::String& value) { return choices.indexOf (value.toLowerCase()); }
 
     void setIndex (VelmoraAudioProcessor& processor, const char* id, int index)
     {

@@ -11,13 +11,13 @@ class VelmoraAudioProcessor;
     preferences already say. */
 struct PictureOptions
 {
-    juce::String mode;       // "vu", "ppm", "lufs"
-    juce::String ppmScale;   // "ebu", "bbc", "din"
-    juce::String needles;    // "stereo", "mono"
-    juce::String theme;      // "black", "aluminium", or a family key ("jade", "claro", ...)
-    juce::String language;   // "es", "en"
-    double scale = 1.0;      // 0.75 .. 2 of the 640 x 360 window
-    int ticks = 1;           // refresh ticks before the picture, 16 ms apart
+    juce::String mode; // "vu", "ppm", "lufs"
+    juce::String ppmScale; // "ebu", "bbc", "din"
+    juce::String needles; // "stereo", "mono"
+    juce::String theme; // "black", "aluminium", or a family key ("jade", "claro", ...)
+    juce::String language; // "es", "en"
+    double scale = 1.0; // 0.75 .. 2 of the 640 x 360 window
+    int ticks = 1; // refresh ticks before the picture, 16 ms apart
 };
 
 /** Checks the option texts; returns an error message, or empty when they are all known. */

@@ -50,16 +50,19 @@ namespace
     {
         switch (channels)
         {
-            case 3:  return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER };
-            case 4:  return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
-            case 5:  return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
-            case 6:  return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE, SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
-            case 7:  return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE, SF_CHANNEL_MAP_REAR_CENTER,
-                              SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
+            case 3: return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER };
+            case 4: return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
+            case 5: return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
+            case 6:
+                return { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT,     SF_CHANNEL_MAP_CENTER,
+                         SF_CHANNEL_MAP_LFE,  SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
+            case 7:
+                return { SF_CHANNEL_MAP_LEFT,        SF_CHANNEL_MAP_RIGHT,     SF_CHANNEL_MAP_CENTER,    SF_CHANNEL_MAP_LFE,
+                         SF_CHANNEL_MAP_REAR_CENTER, SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
             default: break;
         }
 
-        std::vector<int> layout { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE,
+        std::vector<int> layout { SF_CHANNEL_MAP_LEFT,      SF_CHANNEL_MAP_RIGHT,      SF_CHANNEL_MAP_CENTER,    SF_CHANNEL_MAP_LFE,
                                   SF_CHANNEL_MAP_REAR_LEFT, SF_CHANNEL_MAP_REAR_RIGHT, SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
         layout.resize (static_cast<size_t> (channels), SF_CHANNEL_MAP_INVALID);
         return layout;
@@ -74,10 +77,7 @@ namespace
         return nullptr;
     }
 
-    juce::String secondsText (double seconds)
-    {
-        return juce::String (seconds, 1) + " s";
-    }
+    juce::String secondsText (double seconds) { return juce::String (seconds, 1) + " s"; }
 
     /** The decoder's own words, when they say more than that something failed. */
     juce::String decoderWords (const char* text)
@@ -95,9 +95,7 @@ namespace
     {
     public:
         SoundFileInput (SNDFILE* openedFile, const SF_INFO& info, ChannelLayout channelLayout)
-            : file (openedFile),
-              estimatedLength ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG),
-              unknownLength (info.frames == SF_COUNT_MAX),
+            : file (openedFile), estimatedLength ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG), unknownLength (info.frames == SF_COUNT_MAX),
               floatingPoint ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT || (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE)
         {
             sampleRate = info.samplerate;
@@ -320,8 +318,7 @@ std::variant<std::unique_ptr<AudioInput>, juce::String> openAudioFile (const juc
     if (sound == nullptr)
         return openingError (sf_error (nullptr));
 
-    const auto refuse = [sound] (const juce::String& reason) -> std::variant<std::unique_ptr<AudioInput>, juce::String>
-    {
+    const auto refuse = [sound] (const juce::String& reason) -> std::variant<std::unique_ptr<AudioInput>, juce::String> {
         sf_close (sound);
         return reason;
     };
@@ -348,15 +345,9 @@ std::variant<std::unique_ptr<AudioInput>, juce::String> openAudioFile (const juc
     return std::make_unique<SoundFileInput> (sound, info, channelLayoutFor (info.channels, mapped ? map : std::vector<int> {}));
 }
 
-bool hasAudioFileExtension (const juce::File& file)
-{
-    return file.hasFileExtension ("wav;wave;bwf;rf64;w64;aif;aiff;aifc;flac;ogg;oga;opus;mp3;caf;au;snd");
-}
+bool hasAudioFileExtension (const juce::File& file) { return file.hasFileExtension ("wav;wave;bwf;rf64;w64;aif;aiff;aifc;flac;ogg;oga;opus;mp3;caf;au;snd"); }
 
-juce::String readableFormatsText()
-{
-    return "WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus or MP3";
-}
+juce::String readableFormatsText() { return "WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus or MP3"; }
 
 juce::String referenceProgrammeDescription()
 {
@@ -364,9 +355,6 @@ juce::String referenceProgrammeDescription()
            "(0 VU, TEST on the EBU scale, -9 on the DIN scale at the default calibrations), at 48 kHz";
 }
 
-std::unique_ptr<AudioInput> createReferenceProgramme()
-{
-    return std::make_unique<ReferenceProgramme>();
-}
+std::unique_ptr<AudioInput> createReferenceProgramme() { return std::make_unique<ReferenceProgramme>(); }
 
 } // namespace velmora::cli

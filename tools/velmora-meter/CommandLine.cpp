@@ -38,7 +38,7 @@ namespace
 
         if (! parseNumber (value, lowest, highest, number) || number != std::floor (number))
             return juce::String (option) + " expects a whole number of " + what + " from " + juce::String (lowest) + " to " + juce::String (highest)
-                 + ", not \"" + value + "\"";
+                + ", not \"" + value + "\"";
 
         field = static_cast<int> (number);
         return {};
@@ -67,8 +67,7 @@ namespace
           "delivery target: a loudness (-70 to 0) or r128 (-23), a85 (-24), streaming (-14),\n"
           "podcast (-16); prints the gain that reaches it and the true peak after that gain",
           "velmora-meter --target streaming master.flac",
-          [] (Options& o, const juce::String& v) -> juce::String
-          {
+          [] (Options& o, const juce::String& v) -> juce::String {
               o.target = parseTarget (v);
               return o.target ? juce::String() : "--target expects a loudness in LUFS from -70 to 0 or one of " + targetNamesText() + ", not \"" + v + "\"";
           } },
@@ -76,8 +75,7 @@ namespace
           "the highest true peak allowed after the target's gain (default -1, -30 to 0); if the\n"
           "gain would pass it, the largest gain it allows is printed; the plot marks peaks over it",
           "velmora-meter --target r128 --ceiling -2 programme.wav",
-          [] (Options& o, const juce::String& v) -> juce::String
-          {
+          [] (Options& o, const juce::String& v) -> juce::String {
               return parseNumber (v, -30.0, 0.0, o.ceilingDbtp) ? juce::String() : "--ceiling expects a true peak in dBTP from -30 to 0, not \"" + v + "\"";
           } },
         { "--trace", nullptr, "FILE",
@@ -85,12 +83,13 @@ namespace
           "loudness, per channel the true peak since the last row and the VU and PPM needles;\n"
           "CSV for FILE.csv, JSON Lines for FILE.jsonl (several inputs: FILE with each name added)",
           "velmora-meter --trace needles.csv interview.wav",
-          [] (Options& o, const juce::String& v) { o.traceFile = v; return checkTraceFileName (v); } },
-        { "--interval", nullptr, "MS",
-          "time between the rows of the trace (default 100, 10 to 60000)",
+          [] (Options& o, const juce::String& v) {
+              o.traceFile = v;
+              return checkTraceFileName (v);
+          } },
+        { "--interval", nullptr, "MS", "time between the rows of the trace (default 100, 10 to 60000)",
           "velmora-meter --trace needles.jsonl --interval 10 jingle.wav",
-          [] (Options& o, const juce::String& v) -> juce::String
-          {
+          [] (Options& o, const juce::String& v) -> juce::String {
               return parseNumber (v, 10.0, 60000.0, o.traceIntervalMs) ? juce::String() : "--interval expects milliseconds from 10 to 60000, not \"" + v + "\"";
           } },
         { "--plot", nullptr, "FILE.png",
@@ -98,8 +97,7 @@ namespace
           "loudness, the loudness range, the target and the true peaks over the ceiling\n"
           "(1600 x 600 pixels times --size; several inputs: FILE with each name added)",
           "velmora-meter --plot loudness.png --target podcast episode.mp3",
-          [] (Options& o, const juce::String& v) -> juce::String
-          {
+          [] (Options& o, const juce::String& v) -> juce::String {
               o.plotFile = v;
               return v.endsWithIgnoreCase (".png") ? juce::String() : "--plot writes a PNG picture: name a file ending in .png, not \"" + v + "\"";
           } },
@@ -107,67 +105,62 @@ namespace
           "meter the audio files in the folders' subfolders too (a folder given alone is metered\n"
           "one level deep)",
           "velmora-meter --recursive archive/",
-          [] (Options& o, const juce::String&) { o.recursive = true; return juce::String(); } },
-        { "--jobs", "-j", "N",
-          "inputs metered at once (default: one per core); the output keeps the order given",
-          "velmora-meter --jobs 2 *.wav",
+          [] (Options& o, const juce::String&) {
+              o.recursive = true;
+              return juce::String();
+          } },
+        { "--jobs", "-j", "N", "inputs metered at once (default: one per core); the output keeps the order given", "velmora-meter --jobs 2 *.wav",
           [] (Options& o, const juce::String& v) { return wholeNumber ("--jobs", v, 1, 256, "inputs", o.jobs); } },
-        { "--json", nullptr, nullptr,
-          "print every reading as one JSON document (null for no value), errors included",
+        { "--json", nullptr, nullptr, "print every reading as one JSON document (null for no value), errors included",
           "velmora-meter --json take1.wav take2.wav",
-          [] (Options& o, const juce::String&) { o.json = true; return juce::String(); } },
-        { "--jsonl", nullptr, "FILE",
-          "write one line of JSON per input (and per error) to FILE, - for the standard output",
+          [] (Options& o, const juce::String&) {
+              o.json = true;
+              return juce::String();
+          } },
+        { "--jsonl", nullptr, "FILE", "write one line of JSON per input (and per error) to FILE, - for the standard output",
           "velmora-meter --jsonl - --recursive archive/",
-          [] (Options& o, const juce::String& v) { o.jsonLinesFile = v; return juce::String(); } },
-        { "--csv", nullptr, "FILE",
-          "write the summary table as CSV to FILE, - for the standard output",
+          [] (Options& o, const juce::String& v) {
+              o.jsonLinesFile = v;
+              return juce::String();
+          } },
+        { "--csv", nullptr, "FILE", "write the summary table as CSV to FILE, - for the standard output",
           "velmora-meter --csv loudness.csv --target r128 deliveries/",
-          [] (Options& o, const juce::String& v) { o.csvFile = v; return juce::String(); } },
-        { "--cal", nullptr, "DBFS",
-          "sine level that reads 0 VU (default -18, -60 to 0)",
-          "velmora-meter --cal -20 tone.wav",
+          [] (Options& o, const juce::String& v) {
+              o.csvFile = v;
+              return juce::String();
+          } },
+        { "--cal", nullptr, "DBFS", "sine level that reads 0 VU (default -18, -60 to 0)", "velmora-meter --cal -20 tone.wav",
           [] (Options& o, const juce::String& v) { return level ("--cal", v, o.calibration.vuReferenceDbfs); } },
         { "--align", nullptr, "DBFS",
           "sine level that reads TEST on the EBU scale, 4 on the BBC scale and -9 on the DIN\n"
           "scale (default -18, -60 to 0)",
-          "velmora-meter --align -12 tone.wav",
-          [] (Options& o, const juce::String& v) { return level ("--align", v, o.calibration.ppmAlignmentDbfs); } },
-        { "--block", nullptr, "N",
-          "samples per processing block, like a host's buffer (default 512, 1 to 65536)",
-          "velmora-meter --block 64 tone.wav",
+          "velmora-meter --align -12 tone.wav", [] (Options& o, const juce::String& v) { return level ("--align", v, o.calibration.ppmAlignmentDbfs); } },
+        { "--block", nullptr, "N", "samples per processing block, like a host's buffer (default 512, 1 to 65536)", "velmora-meter --block 64 tone.wav",
           [] (Options& o, const juce::String& v) { return wholeNumber ("--block", v, 1, 65536, "samples", o.blockSize); } },
         { "--png", nullptr, "FILE",
           "also write a picture of the meter as the plug-in window shows it at the end of the\n"
           "input, with the programme's maxima held (several inputs: FILE with each name added)",
           "velmora-meter --png meter.png --mode ppm --ppm-scale bbc speech.wav",
-          [] (Options& o, const juce::String& v) { o.pictureFile = v; return juce::String(); } },
-        { "--mode", nullptr, "M",
-          "the picture's meter: vu, ppm or lufs (default vu)",
-          "velmora-meter --png meter.png --mode lufs music.flac",
+          [] (Options& o, const juce::String& v) {
+              o.pictureFile = v;
+              return juce::String();
+          } },
+        { "--mode", nullptr, "M", "the picture's meter: vu, ppm or lufs (default vu)", "velmora-meter --png meter.png --mode lufs music.flac",
           [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.mode, v, o); } },
-        { "--ppm-scale", nullptr, "S",
-          "its PPM scale: ebu, bbc or din (default ebu)",
-          "velmora-meter --png meter.png --mode ppm --ppm-scale din music.flac",
+        { "--ppm-scale", nullptr, "S", "its PPM scale: ebu, bbc or din (default ebu)", "velmora-meter --png meter.png --mode ppm --ppm-scale din music.flac",
           [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.ppmScale, v, o); } },
-        { "--needles", nullptr, "N",
-          "stereo or mono needles (default stereo)",
-          "velmora-meter --png meter.png --needles mono music.flac",
+        { "--needles", nullptr, "N", "stereo or mono needles (default stereo)", "velmora-meter --png meter.png --needles mono music.flac",
           [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.needles, v, o); } },
         { "--theme", nullptr, "T",
           "the pictures' colours: black, aluminium, jade, corvina, hielo, fucsia, ambar or claro\n"
           "(default: the plug-in's theme for this user)",
           "velmora-meter --plot loudness.png --theme claro music.flac",
           [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.theme, v, o); } },
-        { "--lang", nullptr, "L",
-          "es or en (default: the plug-in's language for this user)",
-          "velmora-meter --png meter.png --lang en music.flac",
+        { "--lang", nullptr, "L", "es or en (default: the plug-in's language for this user)", "velmora-meter --png meter.png --lang en music.flac",
           [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.language, v, o); } },
-        { "--size", nullptr, "S",
-          "scale of the pictures, 0.75 to 2 (default 1): the 640 x 360 window, the 1600 x 600 plot",
+        { "--size", nullptr, "S", "scale of the pictures, 0.75 to 2 (default 1): the 640 x 360 window, the 1600 x 600 plot",
           "velmora-meter --plot loudness.png --size 2 music.flac",
-          [] (Options& o, const juce::String& v) -> juce::String
-          {
+          [] (Options& o, const juce::String& v) -> juce::String {
               double scale = 0.0;
 
               if (! parseNumber (v, 0.75, 2.0, scale))
@@ -176,14 +169,16 @@ namespace
               o.picture.scale = scale;
               return {};
           } },
-        { "--version", nullptr, nullptr,
-          "print the version",
-          "velmora-meter --version",
-          [] (Options& o, const juce::String&) { o.version = true; return juce::String(); } },
-        { "--help", "-h", nullptr,
-          "print this help",
-          "velmora-meter --help",
-          [] (Options& o, const juce::String&) { o.help = true; return juce::String(); } },
+        { "--version", nullptr, nullptr, "print the version", "velmora-meter --version",
+          [] (Options& o, const juce::String&) {
+              o.version = true;
+              return juce::String();
+          } },
+        { "--help", "-h", nullptr, "print this help", "velmora-meter --help",
+          [] (Options& o, const juce::String&) {
+              o.help = true;
+              return juce::String();
+          } },
     };
 
     const OptionSpec* findOption (const juce::String& argument)
@@ -195,10 +190,7 @@ namespace
         return nullptr;
     }
 
-    bool isOperand (const juce::String& argument, bool optionsEnded)
-    {
-        return optionsEnded || ! argument.startsWith ("-") || argument == "-";
-    }
+    bool isOperand (const juce::String& argument, bool optionsEnded) { return optionsEnded || ! argument.startsWith ("-") || argument == "-"; }
 
     /** Options that only mean something together with another, and outputs that would share the
         standard output. */
@@ -223,7 +215,9 @@ juce::String usageText()
     juce::String text;
     text << "usage: velmora-meter [options] [FILE or FOLDER...]\n"
             "\n"
-            "Meters audio files (" << readableFormatsText() << "; any number of channels) with Velmora's engine\n"
+            "Meters audio files ("
+         << readableFormatsText()
+         << "; any number of channels) with Velmora's engine\n"
             "and prints, per file: integrated loudness, loudness range, maximum momentary and short-term\n"
             "loudness, maximum true peak and peak-to-loudness ratio; per channel the maximum true peak; and the\n"
             "maximum VU and PPM readings of the first two channels and their mid (|L + R| / 2). Folders are\n"

@@ -17,17 +17,17 @@ struct Options
     bool version = false;
     bool recursive = false;
     int blockSize = 512;
-    int jobs = 0;                       // 0: one per core
-    juce::StringArray files;            // files and folders, as given
-    juce::String pictureFile;           // --png: where to write a picture of the meter
+    int jobs = 0; // 0: one per core
+    juce::StringArray files; // files and folders, as given
+    juce::String pictureFile; // --png: where to write a picture of the meter
     PictureOptions picture;
-    juce::String traceFile;             // --trace: a time series of the readings (.csv or .jsonl)
+    juce::String traceFile; // --trace: a time series of the readings (.csv or .jsonl)
     double traceIntervalMs = 100.0;
-    juce::String plotFile;              // --plot: a picture of the programme's loudness over time
+    juce::String plotFile; // --plot: a picture of the programme's loudness over time
     std::optional<Target> target;
     double ceilingDbtp = -1.0;
-    juce::String csvFile;               // --csv: the summary table ("-": the standard output)
-    juce::String jsonLinesFile;         // --jsonl: one JSON line per input ("-": the standard output)
+    juce::String csvFile; // --csv: the summary table ("-": the standard output)
+    juce::String jsonLinesFile; // --jsonl: one JSON line per input ("-": the standard output)
 };
 
 /** Parses the arguments (without the program name); on a mistake returns false and sets `error`. */

@@ -25,10 +25,7 @@ namespace
         return 20.0 * std::log10 (linear / reference);
     }
 
-    std::optional<double> loudnessOrNothing (double lufs)
-    {
-        return lufs > LoudnessMeter::noValue ? std::optional<double> (lufs) : std::nullopt;
-    }
+    std::optional<double> loudnessOrNothing (double lufs) { return lufs > LoudnessMeter::noValue ? std::optional<double> (lufs) : std::nullopt; }
 
     struct NeedleMaxima
     {
@@ -47,10 +44,7 @@ namespace
             nextBlock = blockLength > 0 ? blockLength : -1;
         }
 
-        juce::int64 rowSample (juce::int64 row) const
-        {
-            return static_cast<juce::int64> (std::llround (static_cast<double> (row) * interval * sampleRate));
-        }
+        juce::int64 rowSample (juce::int64 row) const { return static_cast<juce::int64> (std::llround (static_cast<double> (row) * interval * sampleRate)); }
 
         int pieceLength (juce::int64 position, int available, int blockSize) const
         {
@@ -92,10 +86,7 @@ namespace
     };
 }
 
-std::optional<double> truePeakDbtp (double linear)
-{
-    return decibelsOf (linear, 1.0);
-}
+std::optional<double> truePeakDbtp (double linear) { return decibelsOf (linear, 1.0); }
 
 std::optional<double> vuReading (double linear, const Calibration& calibration)
 {
@@ -152,9 +143,9 @@ std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const ju
     std::vector<float> cleaned (static_cast<size_t> (std::min (settings.blockSize, decodeFrames)));
 
     NeedleMaxima maxima[MeterSnapshot::channelCount];
-    std::vector<double> peaks (static_cast<size_t> (channels), 0.0);       // whole programme
-    std::vector<double> rowPeaks (static_cast<size_t> (channels), 0.0);    // since the last trace row
-    double blockPeak = 0.0;                                                // since the last history block
+    std::vector<double> peaks (static_cast<size_t> (channels), 0.0); // whole programme
+    std::vector<double> rowPeaks (static_cast<size_t> (channels), 0.0); // since the last trace row
+    double blockPeak = 0.0; // since the last history block
 
     Boundaries boundaries (rate, settings.traceInterval, static_cast<bool> (trace), settings.keepProgramme ? loudness.getBlockLength() : 0);
     TraceRow row;

@@ -17,12 +17,12 @@ struct TraceRow
 {
     double seconds = 0.0;
     double momentary = -100.0, shortTerm = -100.0, integrated = -100.0;
-    std::vector<double> truePeaks;   // per channel of the file: the highest since the last row
+    std::vector<double> truePeaks; // per channel of the file: the highest since the last row
     struct Needles
     {
         double vu = 0.0, ppmTypeOne = 0.0, ppmTypeTwo = 0.0;
     };
-    std::vector<Needles> needles;    // per needle channel: first, second, mid (mono: one)
+    std::vector<Needles> needles; // per needle channel: first, second, mid (mono: one)
 };
 
 /** Receives the rows of a trace as the input is metered. */
@@ -35,17 +35,17 @@ using ProgressCallback = std::function<void (double)>;
 struct MeterSettings
 {
     Calibration calibration;
-    int blockSize = 512;            // samples per processing block, like a host's buffer
-    double traceInterval = 0.1;     // seconds between the rows of a trace
-    bool keepProgramme = false;     // keep what a picture of the programme needs
+    int blockSize = 512; // samples per processing block, like a host's buffer
+    double traceInterval = 0.1; // seconds between the rows of a trace
+    bool keepProgramme = false; // keep what a picture of the programme needs
 };
 
 /** What a picture of the programme needs, per 100 ms block. */
 struct ProgrammeHistory
 {
     double blockSeconds = 0.1;
-    std::vector<float> blockPowers;       // weighted mean-square power of each block
-    std::vector<float> blockTruePeaks;    // the highest true peak of any channel in each block, linear
+    std::vector<float> blockPowers; // weighted mean-square power of each block
+    std::vector<float> blockTruePeaks; // the highest true peak of any channel in each block, linear
 };
 
 /** Everything metering one input gives. */
@@ -53,8 +53,8 @@ struct MeteredInput
 {
     MeterReport report;
     ProgrammeHistory history;
-    std::unique_ptr<MeterSnapshot> finalSnapshot;   // the engine's snapshot at the end, for a picture of the meter
-    int needleInputs = 2;                           // 1 for a mono input
+    std::unique_ptr<MeterSnapshot> finalSnapshot; // the engine's snapshot at the end, for a picture of the meter
+    int needleInputs = 2; // 1 for a mono input
 };
 
 /** Meters an input to its end with the plug-in's engine (needles, true peak) and the whole-programme

@@ -8,10 +8,7 @@ namespace velmora::cli
 
 namespace
 {
-    juce::File resolve (const juce::String& path)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
+    juce::File resolve (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); }
 
     void addFolder (std::vector<InputItem>& items, const juce::String& argument, const juce::File& folder, bool recursive)
     {
@@ -22,16 +19,18 @@ namespace
             if (hasAudioFileExtension (f) && ! f.getFileName().startsWithChar ('.'))
                 audio.push_back (f);
 
-        std::sort (audio.begin(), audio.end(), [] (const juce::File& a, const juce::File& b)
-        {
-            return a.getFullPathName().compareNatural (b.getFullPathName()) < 0;
-        });
+        std::sort (audio.begin(), audio.end(),
+                   [] (const juce::File& a, const juce::File& b) { return a.getFullPathName().compareNatural (b.getFullPathName()) < 0; });
 
         if (audio.empty())
         {
-            items.push_back ({ argument, folder, false,
+            items.push_back ({ argument,
+                               folder,
+                               false,
                                recursive ? "is a folder with no audio files in it or in its subfolders"
-                                         : "is a folder with no audio files in it (--recursive looks into its subfolders)", 1, {} });
+                                         : "is a folder with no audio files in it (--recursive looks into its subfolders)",
+                               1,
+                               {} });
             return;
         }
 

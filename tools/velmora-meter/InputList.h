@@ -11,12 +11,12 @@ namespace velmora::cli
     reference programme, or an argument that names nothing to meter (with the reason). */
 struct InputItem
 {
-    juce::String name;       // as shown in the reports
+    juce::String name; // as shown in the reports
     juce::File file;
     bool reference = false;
-    juce::String problem;    // not empty: this argument cannot be metered
-    juce::int64 size = 1;    // its share of the overall progress
-    juce::String stem;       // what names its outputs when several inputs share an output name
+    juce::String problem; // not empty: this argument cannot be metered
+    juce::int64 size = 1; // its share of the overall progress
+    juce::String stem; // what names its outputs when several inputs share an output name
 };
 
 /** The inputs of a run in the order given: each folder replaced by the audio files in it (in its

@@ -2,7 +2,7 @@
 
 #include "meter/LoudnessMeter.h"
 #include "themes/LivePalette.h"
-#include "ui/UiFont.h"
+#include "themes/UiFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +56,7 @@ namespace
         double highest = -30.0, lowest = -40.0;
         bool any = false;
 
-        const auto consider = [&] (const std::optional<double>& value)
-        {
+        const auto consider = [&] (const std::optional<double>& value) {
             if (! value.has_value())
                 return;
 
@@ -110,15 +109,9 @@ namespace
     class Painter
     {
     public:
-        Painter (juce::Graphics& graphics, const Span& s, double seconds)
-            : g (graphics), span (s), duration (std::max (seconds, 0.1))
-        {
-        }
+        Painter (juce::Graphics& graphics, const Span& s, double seconds) : g (graphics), span (s), duration (std::max (seconds, 0.1)) {}
 
-        float x (double seconds) const
-        {
-            return plotLeft + static_cast<float> (seconds / duration) * (plotRight - plotLeft);
-        }
+        float x (double seconds) const { return plotLeft + static_cast<float> (seconds / duration) * (plotRight - plotLeft); }
 
         float y (double lufs) const
         {
@@ -222,9 +215,9 @@ namespace
 
         switch (kind)
         {
-            case 0:  g.drawLine (left, middle, left + 26.0f, middle, 1.6f); break;
-            case 1:  g.drawLine (left, middle, left + 26.0f, middle, 3.5f); break;
-            case 2:  g.fillRect (left, top + 2.0f, 26.0f, 14.0f); break;
+            case 0: g.drawLine (left, middle, left + 26.0f, middle, 1.6f); break;
+            case 1: g.drawLine (left, middle, left + 26.0f, middle, 3.5f); break;
+            case 2: g.fillRect (left, top + 2.0f, 26.0f, 14.0f); break;
             case 3:
             {
                 const float pattern[] = { 7.0f, 4.0f };
@@ -243,10 +236,7 @@ namespace
     }
 }
 
-juce::Rectangle<int> loudnessPlotBounds (double scale)
-{
-    return { juce::roundToInt (width * scale), juce::roundToInt (height * scale) };
-}
+juce::Rectangle<int> loudnessPlotBounds (double scale) { return { juce::roundToInt (width * scale), juce::roundToInt (height * scale) }; }
 
 juce::Image drawLoudnessPlot (const MeterReport& report, const ProgrammeHistory& history, const PlotSettings& settings)
 {
@@ -277,9 +267,9 @@ juce::Image drawLoudnessPlot (const MeterReport& report, const ProgrammeHistory&
     g.drawText (name, juce::Rectangle<float> (plotLeft, 12.0f, 700.0f, 28.0f), juce::Justification::centredLeft, true);
 
     g.setFont (plainFont (16.0f));
-    const auto figures = "I " + lu (report.integrated, "LUFS") + "    LRA " + lu (report.loudnessRange(), "LU") + "    max M " + lu (report.maximumMomentary, "LUFS")
-                       + "    max S " + lu (report.maximumShortTerm, "LUFS") + "    TP " + lu (report.maximumTruePeak(), "dBTP") + "    PLR "
-                       + lu (report.peakToLoudnessRatio(), "LU");
+    const auto figures = "I " + lu (report.integrated, "LUFS") + "    LRA " + lu (report.loudnessRange(), "LU") + "    max M "
+        + lu (report.maximumMomentary, "LUFS") + "    max S " + lu (report.maximumShortTerm, "LUFS") + "    TP " + lu (report.maximumTruePeak(), "dBTP")
+        + "    PLR " + lu (report.peakToLoudnessRatio(), "LU");
     g.drawText (figures, juce::Rectangle<float> (plotLeft + 700.0f, 12.0f, plotRight - plotLeft - 700.0f, 28.0f), juce::Justification::centredRight, false);
 
     // The face, its grid and the loudness scale.
@@ -295,7 +285,8 @@ juce::Image drawLoudnessPlot (const MeterReport& report, const ProgrammeHistory&
         g.setColour (labels.withAlpha (0.25f));
         g.drawHorizontalLine (juce::roundToInt (at), plotLeft, plotRight);
         g.setColour (labels);
-        g.drawText (juce::String (juce::roundToInt (level)), juce::Rectangle<float> (plotLeft - 52.0f, at - 9.0f, 44.0f, 18.0f), juce::Justification::centredRight, false);
+        g.drawText (juce::String (juce::roundToInt (level)), juce::Rectangle<float> (plotLeft - 52.0f, at - 9.0f, 44.0f, 18.0f),
+                    juce::Justification::centredRight, false);
     }
 
     {
@@ -321,7 +312,9 @@ juce::Image drawLoudnessPlot (const MeterReport& report, const ProgrammeHistory&
     }
 
     g.setFont (uiFont (14.0f));
-    g.drawText (step < 1.0 ? "time" : seconds >= 3600.0 ? "time (h:mm:ss)" : "time (m:ss)",
+    g.drawText (step < 1.0              ? "time"
+                    : seconds >= 3600.0 ? "time (h:mm:ss)"
+                                        : "time (m:ss)",
                 juce::Rectangle<float> (plotRight - 200.0f, plotBottom + 28.0f, 200.0f, 18.0f), juce::Justification::centredRight, false);
 
     // The loudness range as a band, under everything else.
@@ -370,7 +363,8 @@ juce::Image drawLoudnessPlot (const MeterReport& report, const ProgrammeHistory&
 
     g.setColour (labels);
     g.setFont (plainFont (13.0f));
-    g.drawText ("true peak", juce::Rectangle<float> (0.0f, laneTop - 1.0f, plotLeft - 8.0f, laneBottom - laneTop + 2.0f), juce::Justification::centredRight, false);
+    g.drawText ("true peak", juce::Rectangle<float> (0.0f, laneTop - 1.0f, plotLeft - 8.0f, laneBottom - laneTop + 2.0f), juce::Justification::centredRight,
+                false);
 
     // The legend.
     float left = plotLeft;
@@ -386,11 +380,12 @@ juce::Image drawLoudnessPlot (const MeterReport& report, const ProgrammeHistory&
 
     if (settings.target)
         drawLegendItem (g, left, legendTop,
-                        "target " + lu (settings.target->lufs, "LUFS") + (settings.target->name.isNotEmpty() ? " (" + settings.target->name + ")" : juce::String()),
+                        "target " + lu (settings.target->lufs, "LUFS")
+                            + (settings.target->name.isNotEmpty() ? " (" + settings.target->name + ")" : juce::String()),
                         text, 3);
 
-    drawLegendItem (g, left, legendTop,
-                    "true peak over " + lu (settings.ceilingDbtp, "dBTP") + (overs == 0 ? juce::String (": never") : juce::String()), alert, 4);
+    drawLegendItem (g, left, legendTop, "true peak over " + lu (settings.ceilingDbtp, "dBTP") + (overs == 0 ? juce::String (": never") : juce::String()), alert,
+                    4);
 
     return image;
 }

@@ -12,7 +12,7 @@ struct PlotSettings
 {
     std::optional<Target> target;
     double ceilingDbtp = -1.0;
-    double scale = 1.0;   // of the 1600 x 600 picture
+    double scale = 1.0; // of the 1600 x 600 picture
 };
 
 /** The programme over time in the plug-in's current theme colours: momentary loudness as a thin

@@ -16,256 +16,253 @@
 #include <iostream>
 
 #if JUCE_WINDOWS
- #include <io.h>
- #define VELMORA_ISATTY _isatty
- #define VELMORA_FILENO _fileno
+#include <io.h>
+#define VELMORA_ISATTY _isatty
+#define VELMORA_FILENO _fileno
 #else
- #include <unistd.h>
- #define VELMORA_ISATTY isatty
- #define VELMORA_FILENO fileno
+#include <unistd.h>
+#define VELMORA_ISATTY isatty
+#define VELMORA_FILENO fileno
 #endif
 
 using namespace velmora::cli;
 
 namespace
 {
-    /** One overall bar on the terminal's error stream, shown once a run has taken a moment. */
-    class ProgressBar
+/** One overall bar on the terminal's error stream, shown once a run has taken a moment. */
+class ProgressBar
+{
+public:
+    explicit ProgressBar (size_t inputCount)
+        : inputs (inputCount), enabled (VELMORA_ISATTY (VELMORA_FILENO (stderr)) != 0), started (std::chrono::steady_clock::now())
     {
-    public:
-        explicit ProgressBar (size_t inputCount)
-            : inputs (inputCount), enabled (VELMORA_ISATTY (VELMORA_FILENO (stderr)) != 0), started (std::chrono::steady_clock::now())
-        {
-        }
-
-        ~ProgressBar() { clear(); }
-
-        void update (double fraction, size_t inputsDone)
-        {
-            const int percent = juce::jlimit (0, 100, static_cast<int> (fraction * 100.0));
-
-            if (! enabled || (percent == lastPercent && inputsDone == lastDone) || std::chrono::steady_clock::now() - started < std::chrono::milliseconds (300))
-                return;
-
-            const int filled = percent * width / 100;
-            std::cerr << "\r  [" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), '.') << "] "
-                      << percent << "%";
-
-            if (inputs > 1)
-                std::cerr << "  " << inputsDone << " of " << inputs << " inputs";
-
-            std::cerr << "   " << std::flush;
-            lastPercent = percent;
-            lastDone = inputsDone;
-            drawn = true;
-        }
-
-        /** Takes the bar off the line, before anything else is printed. */
-        void clear()
-        {
-            if (drawn)
-                std::cerr << "\r" << std::string (static_cast<size_t> (width + 40), ' ') << "\r" << std::flush;
-
-            drawn = false;
-            lastPercent = -1;
-        }
-
-    private:
-        static constexpr int width = 30;
-        size_t inputs;
-        bool enabled;
-        std::chrono::steady_clock::time_point started;
-        bool drawn = false;
-        int lastPercent = -1;
-        size_t lastDone = 0;
-    };
-
-    /** What metering one input leaves for the calling thread. */
-    struct Finished
-    {
-        MeterOutcome outcome;
-        ProgrammeHistory history;
-        std::unique_ptr<velmora::MeterSnapshot> snapshot;
-        int needleInputs = 2;
-    };
-
-    juce::StringArray needleNamesOf (const ChannelLayout& layout)
-    {
-        if (layout.names.size() == 1)
-            return layout.names;
-
-        return { layout.names[0], layout.names[1], "mid" };
     }
 
-    Finished meterItem (const InputItem& item, const Options& options, bool severalInputs, const std::function<void (double)>& progress)
+    ~ProgressBar() { clear(); }
+
+    void update (double fraction, size_t inputsDone)
     {
-        Finished finished;
-        auto& errors = finished.outcome.errors;
+        const int percent = juce::jlimit (0, 100, static_cast<int> (fraction * 100.0));
 
-        if (item.problem.isNotEmpty())
-        {
-            errors.push_back ({ item.name, item.problem });
-            return finished;
-        }
+        if (! enabled || (percent == lastPercent && inputsDone == lastDone) || std::chrono::steady_clock::now() - started < std::chrono::milliseconds (300))
+            return;
 
-        std::unique_ptr<AudioInput> input;
-        juce::String name = item.name;
+        const int filled = percent * width / 100;
+        std::cerr << "\r  [" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), '.') << "] " << percent
+                  << "%";
 
-        if (item.reference)
-        {
-            input = createReferenceProgramme();
-            name = referenceProgrammeDescription();
-        }
-        else
-        {
-            auto opened = openAudioFile (item.file);
+        if (inputs > 1)
+            std::cerr << "  " << inputsDone << " of " << inputs << " inputs";
 
-            if (auto* reason = std::get_if<juce::String> (&opened))
-            {
-                errors.push_back ({ item.name, *reason });
-                return finished;
-            }
+        std::cerr << "   " << std::flush;
+        lastPercent = percent;
+        lastDone = inputsDone;
+        drawn = true;
+    }
 
-            input = std::move (std::get<0> (opened));
-        }
+    /** Takes the bar off the line, before anything else is printed. */
+    void clear()
+    {
+        if (drawn)
+            std::cerr << "\r" << std::string (static_cast<size_t> (width + 40), ' ') << "\r" << std::flush;
 
-        MeterSettings settings;
-        settings.calibration = options.calibration;
-        settings.blockSize = options.blockSize;
-        settings.traceInterval = options.traceIntervalMs / 1000.0;
-        settings.keepProgramme = options.plotFile.isNotEmpty();
+        drawn = false;
+        lastPercent = -1;
+    }
 
-        std::unique_ptr<TraceFile> trace;
-        TraceSink sink;
+private:
+    static constexpr int width = 30;
+    size_t inputs;
+    bool enabled;
+    std::chrono::steady_clock::time_point started;
+    bool drawn = false;
+    int lastPercent = -1;
+    size_t lastDone = 0;
+};
 
-        if (options.traceFile.isNotEmpty())
-        {
-            const auto file = outputFileFor (options.traceFile, item, severalInputs);
-            trace = std::make_unique<TraceFile> (file, input->getLayout().names, needleNamesOf (input->getLayout()), options.calibration);
+/** What metering one input leaves for the calling thread. */
+struct Finished
+{
+    MeterOutcome outcome;
+    ProgrammeHistory history;
+    std::unique_ptr<velmora::MeterSnapshot> snapshot;
+    int needleInputs = 2;
+};
 
-            if (trace->openedOk())
-                sink = [&trace] (const TraceRow& row) { trace->write (row); };
-            else
-                errors.push_back ({ file.getFullPathName(), "the trace cannot be written there" });
-        }
+juce::StringArray needleNamesOf (const ChannelLayout& layout)
+{
+    if (layout.names.size() == 1)
+        return layout.names;
 
-        auto metered = meterInput (*input, name, settings, progress, sink);
+    return { layout.names[0], layout.names[1], "mid" };
+}
 
-        if (auto* reason = std::get_if<juce::String> (&metered))
-        {
-            errors.insert (errors.begin(), { item.name, *reason });
-            return finished;
-        }
+Finished meterItem (const InputItem& item, const Options& options, bool severalInputs, const std::function<void (double)>& progress)
+{
+    Finished finished;
+    auto& errors = finished.outcome.errors;
 
-        if (sink && ! trace->finish())
-            errors.push_back ({ outputFileFor (options.traceFile, item, severalInputs).getFullPathName(), "the trace cannot be written there" });
-
-        auto& result = std::get<MeteredInput> (metered);
-        finished.outcome.report = std::move (result.report);
-        finished.history = std::move (result.history);
-        finished.snapshot = std::move (result.finalSnapshot);
-        finished.needleInputs = result.needleInputs;
+    if (item.problem.isNotEmpty())
+    {
+        errors.push_back ({ item.name, item.problem });
         return finished;
     }
 
-    /** Copies the engine's published readings into the processor's snapshot, as if it had metered them. */
-    void copySnapshot (velmora::MeterSnapshot& from, velmora::MeterSnapshot& to)
+    std::unique_ptr<AudioInput> input;
+    juce::String name = item.name;
+
+    if (item.reference)
     {
-        for (int k = 0; k < velmora::MeterSnapshot::channelCount; ++k)
+        input = createReferenceProgramme();
+        name = referenceProgrammeDescription();
+    }
+    else
+    {
+        auto opened = openAudioFile (item.file);
+
+        if (auto* reason = std::get_if<juce::String> (&opened))
         {
-            auto& a = from.channels[k];
-            auto& b = to.channels[k];
-            b.vu = a.vu.load();
+            errors.push_back ({ item.name, *reason });
+            return finished;
+        }
 
-            for (int slot = 0; slot < velmora::readerSlotCount; ++slot)
-            {
-                b.vuPeak[slot] = a.vuPeak[slot].load();
-                b.truePeak[slot] = a.truePeak[slot].load();
+        input = std::move (std::get<0> (opened));
+    }
 
-                for (int p = 0; p < velmora::ppmBallisticsCount; ++p)
-                    b.ppmPeak[slot][p] = a.ppmPeak[slot][p].load();
-            }
+    MeterSettings settings;
+    settings.calibration = options.calibration;
+    settings.blockSize = options.blockSize;
+    settings.traceInterval = options.traceIntervalMs / 1000.0;
+    settings.keepProgramme = options.plotFile.isNotEmpty();
+
+    std::unique_ptr<TraceFile> trace;
+    TraceSink sink;
+
+    if (options.traceFile.isNotEmpty())
+    {
+        const auto file = outputFileFor (options.traceFile, item, severalInputs);
+        trace = std::make_unique<TraceFile> (file, input->getLayout().names, needleNamesOf (input->getLayout()), options.calibration);
+
+        if (trace->openedOk())
+            sink = [&trace] (const TraceRow& row) { trace->write (row); };
+        else
+            errors.push_back ({ file.getFullPathName(), "the trace cannot be written there" });
+    }
+
+    auto metered = meterInput (*input, name, settings, progress, sink);
+
+    if (auto* reason = std::get_if<juce::String> (&metered))
+    {
+        errors.insert (errors.begin(), { item.name, *reason });
+        return finished;
+    }
+
+    if (sink && ! trace->finish())
+        errors.push_back ({ outputFileFor (options.traceFile, item, severalInputs).getFullPathName(), "the trace cannot be written there" });
+
+    auto& result = std::get<MeteredInput> (metered);
+    finished.outcome.report = std::move (result.report);
+    finished.history = std::move (result.history);
+    finished.snapshot = std::move (result.finalSnapshot);
+    finished.needleInputs = result.needleInputs;
+    return finished;
+}
+
+/** Copies the engine's published readings into the processor's snapshot, as if it had metered them. */
+void copySnapshot (velmora::MeterSnapshot& from, velmora::MeterSnapshot& to)
+{
+    for (int k = 0; k < velmora::MeterSnapshot::channelCount; ++k)
+    {
+        auto& a = from.channels[k];
+        auto& b = to.channels[k];
+        b.vu = a.vu.load();
+
+        for (int slot = 0; slot < velmora::readerSlotCount; ++slot)
+        {
+            b.vuPeak[slot] = a.vuPeak[slot].load();
+            b.truePeak[slot] = a.truePeak[slot].load();
 
             for (int p = 0; p < velmora::ppmBallisticsCount; ++p)
-                b.ppm[p] = a.ppm[p].load();
+                b.ppmPeak[slot][p] = a.ppmPeak[slot][p].load();
         }
 
-        to.momentary = from.momentary.load();
-        to.shortTerm = from.shortTerm.load();
-        to.integrated = from.integrated.load();
+        for (int p = 0; p < velmora::ppmBallisticsCount; ++p)
+            b.ppm[p] = a.ppm[p].load();
     }
 
-    /** A picture of the plug-in window showing the meter at the end of the input. */
-    bool writeMeterPicture (Finished& finished, const Options& options, const juce::File& file)
+    to.momentary = from.momentary.load();
+    to.shortTerm = from.shortTerm.load();
+    to.integrated = from.integrated.load();
+}
+
+/** A picture of the plug-in window showing the meter at the end of the input. */
+bool writeMeterPicture (Finished& finished, const Options& options, const juce::File& file)
+{
+    const auto set = finished.needleInputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    velmora::VelmoraAudioProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    processor.setBusesLayout (layout);
+    processor.setRateAndBufferSizeDetails (finished.outcome.report->sampleRate, options.blockSize);
+    processor.prepareToPlay (finished.outcome.report->sampleRate, options.blockSize);
+    copySnapshot (*finished.snapshot, processor.snapshot);
+
+    for (auto [id, level] :
+         { std::pair<const char*, double> { "cal", options.calibration.vuReferenceDbfs }, { "ppm_cal", options.calibration.ppmAlignmentDbfs } })
+        if (auto* p = processor.parameters.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (std::round (level))));
+
+    velmora::applyPictureOptions (processor, options.picture);
+    return velmora::writePng (velmora::renderEditor (processor, options.picture), file);
+}
+
+ReportSettings reportSettingsOf (const Options& options) { return { options.calibration, options.target, options.ceilingDbtp }; }
+
+/** An output file of the run (--csv, --jsonl), or the standard output for "-". */
+class RunOutput
+{
+public:
+    bool open (const juce::String& name)
     {
-        const auto set = finished.needleInputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        velmora::VelmoraAudioProcessor processor;
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        processor.setBusesLayout (layout);
-        processor.setRateAndBufferSizeDetails (finished.outcome.report->sampleRate, options.blockSize);
-        processor.prepareToPlay (finished.outcome.report->sampleRate, options.blockSize);
-        copySnapshot (*finished.snapshot, processor.snapshot);
+        if (name.isEmpty())
+            return true;
 
-        for (auto [id, level] : { std::pair<const char*, double> { "cal", options.calibration.vuReferenceDbfs },
-                                  { "ppm_cal", options.calibration.ppmAlignmentDbfs } })
-            if (auto* p = processor.parameters.getParameter (id))
-                p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (std::round (level))));
+        if (name == "-")
+        {
+            toStandardOutput = true;
+            return true;
+        }
 
-        velmora::applyPictureOptions (processor, options.picture);
-        return velmora::writePng (velmora::renderEditor (processor, options.picture), file);
+        file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+        file.deleteFile();
+        stream = std::make_unique<juce::FileOutputStream> (file);
+        return stream->openedOk();
     }
 
-    ReportSettings reportSettingsOf (const Options& options)
+    void write (const juce::String& text)
     {
-        return { options.calibration, options.target, options.ceilingDbtp };
+        if (toStandardOutput)
+            std::cout << text << std::flush;
+        else if (stream != nullptr)
+            *stream << text;
     }
 
-    /** An output file of the run (--csv, --jsonl), or the standard output for "-". */
-    class RunOutput
+    bool finish()
     {
-    public:
-        bool open (const juce::String& name)
-        {
-            if (name.isEmpty())
-                return true;
+        if (stream == nullptr)
+            return true;
 
-            if (name == "-")
-            {
-                toStandardOutput = true;
-                return true;
-            }
+        stream->flush();
+        return stream->getStatus().wasOk();
+    }
 
-            file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
-            file.deleteFile();
-            stream = std::make_unique<juce::FileOutputStream> (file);
-            return stream->openedOk();
-        }
+    juce::File file;
 
-        void write (const juce::String& text)
-        {
-            if (toStandardOutput)
-                std::cout << text << std::flush;
-            else if (stream != nullptr)
-                *stream << text;
-        }
-
-        bool finish()
-        {
-            if (stream == nullptr)
-                return true;
-
-            stream->flush();
-            return stream->getStatus().wasOk();
-        }
-
-        juce::File file;
-
-    private:
-        std::unique_ptr<juce::FileOutputStream> stream;
-        bool toStandardOutput = false;
-    };
+private:
+    std::unique_ptr<juce::FileOutputStream> stream;
+    bool toStandardOutput = false;
+};
 }
 
 int main (int argc, char* argv[])
@@ -330,10 +327,8 @@ int main (int argc, char* argv[])
     bool anyError = false, anyReport = false;
 
     runInOrder<Finished> (
-        weights, jobs,
-        [&] (size_t index, const std::function<void (double)>& progress) { return meterItem (inputs[index], options, severalInputs, progress); },
-        [&] (size_t index, Finished& finished)
-        {
+        weights, jobs, [&] (size_t index, const std::function<void (double)>& progress) { return meterItem (inputs[index], options, severalInputs, progress); },
+        [&] (size_t index, Finished& finished) {
             auto& outcome = finished.outcome;
             const auto& item = inputs[index];
 

@@ -17,15 +17,9 @@ namespace
         return withSign && rounded >= 0.0 ? "+" + text : text;
     }
 
-    juce::String signedDecibels (double value)
-    {
-        return number (value, true) + " dB";
-    }
+    juce::String signedDecibels (double value) { return number (value, true) + " dB"; }
 
-    juce::String line (const juce::String& label, const juce::String& value)
-    {
-        return "  " + label.paddedRight (' ', labelWidth) + value + "\n";
-    }
+    juce::String line (const juce::String& label, const juce::String& value) { return "  " + label.paddedRight (' ', labelWidth) + value + "\n"; }
 
     template <typename Channel>
     juce::String header (const std::vector<Channel>& channels)
@@ -39,8 +33,8 @@ namespace
     }
 
     template <typename Channel>
-    juce::String row (const juce::String& label, const std::vector<Channel>& channels, std::optional<double> Channel::*field,
-                      bool withSign, const juce::String& unit)
+    juce::String row (const juce::String& label, const std::vector<Channel>& channels, std::optional<double> Channel::*field, bool withSign,
+                      const juce::String& unit)
     {
         auto text = "  " + label.paddedRight (' ', labelWidth);
 
@@ -179,10 +173,7 @@ namespace
         return juce::var (error);
     }
 
-    juce::String csvText (const juce::String& text)
-    {
-        return "\"" + text.replace ("\"", "\"\"") + "\"";
-    }
+    juce::String csvText (const juce::String& text) { return "\"" + text.replace ("\"", "\"\"") + "\""; }
 
     juce::String csvNumber (const std::optional<double>& value)
     {
@@ -232,8 +223,9 @@ juce::String formatText (const MeterReport& report, const ReportSettings& settin
     text << report.source << "\n"
          << "  " << juce::String (report.sampleRate, 0) << " Hz, " << channelsText (report) << ", " << juce::String (report.seconds, 1) << " s\n"
          << line ("Integrated loudness", loudnessText (report.integrated))
-         << line ("Loudness range", range ? number (range, false) + " LU (" + number (report.rangeLow, false) + " to " + number (report.rangeHigh, false) + " LUFS)"
-                                          : juce::String ("no value (shorter than 3 s, or silent)"))
+         << line ("Loudness range",
+                  range ? number (range, false) + " LU (" + number (report.rangeLow, false) + " to " + number (report.rangeHigh, false) + " LUFS)"
+                        : juce::String ("no value (shorter than 3 s, or silent)"))
          << line ("Maximum momentary loudness", loudnessText (report.maximumMomentary))
          << line ("Maximum short-term loudness", loudnessText (report.maximumShortTerm))
          << line ("Maximum true peak", report.maximumTruePeak() ? number (report.maximumTruePeak(), false) + " dBTP" : juce::String ("-inf (silent)"))
@@ -270,7 +262,8 @@ juce::String formatSummary (const std::vector<MeterOutcome>& outcomes, const Rep
          << cell ("TP dBTP", 9) << cell ("PLR LU", 8);
 
     if (withTarget)
-        text << cell ("gain dB", 9) << "  to " << juce::String (settings.target->lufs, 1) << " LUFS, ceiling " << number (settings.ceilingDbtp, false) << " dBTP";
+        text << cell ("gain dB", 9) << "  to " << juce::String (settings.target->lufs, 1) << " LUFS, ceiling " << number (settings.ceilingDbtp, false)
+             << " dBTP";
 
     text << "\n";
 
@@ -356,9 +349,8 @@ juce::String formatCsvLine (const MeterOutcome& outcome, const ReportSettings& s
     const auto& r = *outcome.report;
     juce::StringArray fields;
     fields.addArray ({ csvText (r.source), juce::String(), juce::String (r.sampleRate, 0), juce::String (r.channels), csvNumber (r.seconds),
-                       csvNumber (r.integrated), csvNumber (r.loudnessRange()), csvNumber (r.rangeLow), csvNumber (r.rangeHigh),
-                       csvNumber (r.maximumMomentary), csvNumber (r.maximumShortTerm), csvNumber (r.maximumTruePeak()),
-                       csvNumber (r.peakToLoudnessRatio()) });
+                       csvNumber (r.integrated), csvNumber (r.loudnessRange()), csvNumber (r.rangeLow), csvNumber (r.rangeHigh), csvNumber (r.maximumMomentary),
+                       csvNumber (r.maximumShortTerm), csvNumber (r.maximumTruePeak()), csvNumber (r.peakToLoudnessRatio()) });
 
     if (settings.target.has_value())
     {

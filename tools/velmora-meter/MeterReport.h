@@ -13,18 +13,18 @@ namespace velmora::cli
 /** Calibration of the readings, in dBFS of a sine's peak. */
 struct Calibration
 {
-    double vuReferenceDbfs = -18.0;    // reads 0 VU
-    double ppmAlignmentDbfs = -18.0;   // reads TEST (EBU), 4 (BBC), -9 (DIN)
+    double vuReferenceDbfs = -18.0; // reads 0 VU
+    double ppmAlignmentDbfs = -18.0; // reads TEST (EBU), 4 (BBC), -9 (DIN)
 };
 
 /** Maxima of one needle channel over a whole programme, as the meter's scales read them. */
 struct ChannelReport
 {
-    juce::String name;                    // "left", "right", "mid" or "mono"
-    std::optional<double> truePeakDbtp;   // empty: silence
-    std::optional<double> vu;             // VU relative to 0 VU
-    std::optional<double> ppmEbuBbc;      // dB relative to the alignment level
-    std::optional<double> ppmDin;         // DIN scale: -9 at the alignment level
+    juce::String name; // "left", "right", "mid" or "mono"
+    std::optional<double> truePeakDbtp; // empty: silence
+    std::optional<double> vu; // VU relative to 0 VU
+    std::optional<double> ppmEbuBbc; // dB relative to the alignment level
+    std::optional<double> ppmDin; // DIN scale: -9 at the alignment level
 };
 
 /** The maximum true peak of one of the file's channels. */
@@ -41,13 +41,13 @@ struct MeterReport
     double sampleRate = 0.0;
     int channels = 0;
     double seconds = 0.0;
-    std::optional<double> integrated;        // LUFS, from the gating blocks' powers
-    std::optional<double> rangeLow;          // LUFS: short-term loudness at the 10th percentile
-    std::optional<double> rangeHigh;         // LUFS: at the 95th percentile
-    std::optional<double> maximumMomentary;  // LUFS, 400 ms window sliding by one sample
-    std::optional<double> maximumShortTerm;  // LUFS, 3 s window sliding by one sample
-    std::vector<ChannelPeak> channelPeaks;   // every channel of the file
-    std::vector<ChannelReport> channelReports;   // the needles: the first two channels and mid
+    std::optional<double> integrated; // LUFS, from the gating blocks' powers
+    std::optional<double> rangeLow; // LUFS: short-term loudness at the 10th percentile
+    std::optional<double> rangeHigh; // LUFS: at the 95th percentile
+    std::optional<double> maximumMomentary; // LUFS, 400 ms window sliding by one sample
+    std::optional<double> maximumShortTerm; // LUFS, 3 s window sliding by one sample
+    std::vector<ChannelPeak> channelPeaks; // every channel of the file
+    std::vector<ChannelReport> channelReports; // the needles: the first two channels and mid
 
     /** Loudness range in LU, when there is one. */
     std::optional<double> loudnessRange() const;

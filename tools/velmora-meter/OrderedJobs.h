@@ -17,10 +17,8 @@ namespace velmora::cli
     calls `waiting` about ten times a second with the fraction of the work done so far (each piece
     weighted by `weights`). */
 template <typename Result>
-void runInOrder (const std::vector<double>& weights, int jobs,
-                 const std::function<Result (size_t index, const std::function<void (double)>& progress)>& work,
-                 const std::function<void (size_t index, Result& result)>& deliver,
-                 const std::function<void (double fraction)>& waiting)
+void runInOrder (const std::vector<double>& weights, int jobs, const std::function<Result (size_t index, const std::function<void (double)>& progress)>& work,
+                 const std::function<void (size_t index, Result& result)>& deliver, const std::function<void (double fraction)>& waiting)
 {
     const size_t count = weights.size();
     std::vector<std::optional<Result>> results (count);
@@ -36,8 +34,7 @@ void runInOrder (const std::vector<double>& weights, int jobs,
     for (const double w : weights)
         total += w;
 
-    const auto worker = [&]
-    {
+    const auto worker = [&] {
         for (size_t i = next++; i < count; i = next++)
         {
             auto result = work (i, [&fractions, i] (double f) { fractions[i] = f; });

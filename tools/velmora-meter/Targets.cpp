@@ -49,8 +49,8 @@ juce::String targetNamesText()
     return names.joinIntoString (", ");
 }
 
-std::optional<TargetOutcome> reachTarget (const std::optional<double>& integratedLufs, const std::optional<double>& maximumTruePeakDbtp,
-                                          double targetLufs, double ceilingDbtp)
+std::optional<TargetOutcome> reachTarget (const std::optional<double>& integratedLufs, const std::optional<double>& maximumTruePeakDbtp, double targetLufs,
+                                          double ceilingDbtp)
 {
     if (! integratedLufs.has_value() || ! maximumTruePeakDbtp.has_value())
         return std::nullopt;

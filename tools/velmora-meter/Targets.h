@@ -11,7 +11,7 @@ namespace velmora::cli
 struct Target
 {
     double lufs = -23.0;
-    juce::String name;   // "EBU R128", "ATSC A/85", "streaming", "podcast", or empty for a number
+    juce::String name; // "EBU R128", "ATSC A/85", "streaming", "podcast", or empty for a number
 };
 
 /** A target from the command line: a loudness in LUFS (-70 to 0) or one of the names r128 (-23),
@@ -24,14 +24,14 @@ juce::String targetNamesText();
 /** What reaching a target takes for one programme. */
 struct TargetOutcome
 {
-    double gainDb = 0.0;              // the gain that brings the integrated loudness onto the target
-    double truePeakAfterDbtp = 0.0;   // the maximum true peak once that gain is applied
-    bool withinCeiling = true;        // whether that true peak stays at or under the ceiling
-    double largestGainDb = 0.0;       // the largest gain the ceiling allows
+    double gainDb = 0.0; // the gain that brings the integrated loudness onto the target
+    double truePeakAfterDbtp = 0.0; // the maximum true peak once that gain is applied
+    bool withinCeiling = true; // whether that true peak stays at or under the ceiling
+    double largestGainDb = 0.0; // the largest gain the ceiling allows
 };
 
 /** The gain to the target and what the ceiling (dBTP) says of it; empty for a silent programme. */
-std::optional<TargetOutcome> reachTarget (const std::optional<double>& integratedLufs, const std::optional<double>& maximumTruePeakDbtp,
-                                          double targetLufs, double ceilingDbtp);
+std::optional<TargetOutcome> reachTarget (const std::optional<double>& integratedLufs, const std::optional<double>& maximumTruePeakDbtp, double targetLufs,
+                                          double ceilingDbtp);
 
 } // namespace velmora::cli

@@ -5,10 +5,7 @@ namespace velmora::cli
 
 namespace
 {
-    bool isCsvName (const juce::String& fileName)
-    {
-        return fileName.endsWithIgnoreCase (".csv");
-    }
+    bool isCsvName (const juce::String& fileName) { return fileName.endsWithIgnoreCase (".csv"); }
 
     bool isJsonLinesName (const juce::String& fileName)
     {
@@ -23,20 +20,11 @@ namespace
     }
 
     /** A reading with two decimals, or the format's empty value. */
-    juce::String reading (const std::optional<double>& value, bool csv)
-    {
-        return value.has_value() ? fixed (*value, 2) : juce::String (csv ? "" : "null");
-    }
+    juce::String reading (const std::optional<double>& value, bool csv) { return value.has_value() ? fixed (*value, 2) : juce::String (csv ? "" : "null"); }
 
-    std::optional<double> loudness (double lufs)
-    {
-        return lufs > -100.0 ? std::optional<double> (lufs) : std::nullopt;
-    }
+    std::optional<double> loudness (double lufs) { return lufs > -100.0 ? std::optional<double> (lufs) : std::nullopt; }
 
-    juce::String columnName (const juce::String& channel)
-    {
-        return channel.replaceCharacter (' ', '_');
-    }
+    juce::String columnName (const juce::String& channel) { return channel.replaceCharacter (' ', '_'); }
 }
 
 juce::String checkTraceFileName (const juce::String& fileName)
@@ -76,20 +64,19 @@ void TraceFile::write (const TraceRow& row)
 
     if (csv)
     {
-        line << fixed (row.seconds, 3) << "," << reading (loudness (row.momentary), true) << "," << reading (loudness (row.shortTerm), true)
-             << "," << reading (loudness (row.integrated), true);
+        line << fixed (row.seconds, 3) << "," << reading (loudness (row.momentary), true) << "," << reading (loudness (row.shortTerm), true) << ","
+             << reading (loudness (row.integrated), true);
 
         for (const double peak : row.truePeaks)
             line << "," << reading (truePeakDbtp (peak), true);
 
         for (const auto& n : row.needles)
-            line << "," << reading (vuReading (n.vu, calibration), true) << "," << reading (ppmReading (n.ppmTypeTwo, calibration), true)
-                 << "," << reading (dinReading (n.ppmTypeOne, calibration), true);
+            line << "," << reading (vuReading (n.vu, calibration), true) << "," << reading (ppmReading (n.ppmTypeTwo, calibration), true) << ","
+                 << reading (dinReading (n.ppmTypeOne, calibration), true);
     }
     else
     {
-        const auto object = [this] (const juce::StringArray& names, auto value, size_t count)
-        {
+        const auto object = [this] (const juce::StringArray& names, auto value, size_t count) {
             juce::String text ("{");
 
             for (size_t k = 0; k < count; ++k)
@@ -99,12 +86,19 @@ void TraceFile::write (const TraceRow& row)
         };
 
         line << "{\"time\":" << fixed (row.seconds, 3) << ",\"momentaryLufs\":" << reading (loudness (row.momentary), false)
-             << ",\"shortTermLufs\":" << reading (loudness (row.shortTerm), false)
-             << ",\"integratedLufs\":" << reading (loudness (row.integrated), false)
-             << ",\"truePeakDbtp\":" << object (channels, [&row] (size_t k) { return truePeakDbtp (row.truePeaks[k]); }, row.truePeaks.size())
-             << ",\"vu\":" << object (needles, [&] (size_t k) { return vuReading (row.needles[k].vu, calibration); }, row.needles.size())
-             << ",\"ppmEbuBbcDb\":" << object (needles, [&] (size_t k) { return ppmReading (row.needles[k].ppmTypeTwo, calibration); }, row.needles.size())
-             << ",\"ppmDin\":" << object (needles, [&] (size_t k) { return dinReading (row.needles[k].ppmTypeOne, calibration); }, row.needles.size())
+             << ",\"shortTermLufs\":" << reading (loudness (row.shortTerm), false) << ",\"integratedLufs\":" << reading (loudness (row.integrated), false)
+             << ",\"truePeakDbtp\":"
+             << object (
+                    channels, [&row] (size_t k) { return truePeakDbtp (row.truePeaks[k]); }, row.truePeaks.size())
+             << ",\"vu\":"
+             << object (
+                    needles, [&] (size_t k) { return vuReading (row.needles[k].vu, calibration); }, row.needles.size())
+             << ",\"ppmEbuBbcDb\":"
+             << object (
+                    needles, [&] (size_t k) { return ppmReading (row.needles[k].ppmTypeTwo, calibration); }, row.needles.size())
+             << ",\"ppmDin\":"
+             << object (
+                    needles, [&] (size_t k) { return dinReading (row.needles[k].ppmTypeOne, calibration); }, row.needles.size())
              << "}";
     }
 

@@ -6,7 +6,9 @@ namespace velmora
 {
 
 /** The interface font: the platform's default sans-serif in bold, at a height in pixels (clamped to
-    0.1 .. 10000). There are no font resources. */
+    0.1 .. 10000). There are no font resources. It lives with the colours, as part of how the
+    interface looks, so that every drawing of the interface (faces, controls, the theme editor) can
+    use it. */
 juce::Font uiFont (float height);
 
 /** The same typeface in its regular style (tooltips, the calibration caption). */
