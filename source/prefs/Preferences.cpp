@@ -3,6 +3,69 @@
 namespace velmora
 {
 
+namespace
+{
+    constexpr const char* partialSuffix = ".partial";
+
+    /** The store as the framework's XML properties format writes it: a "VALUE" element per key, with
+        the value in "val", or as a child element when the value is itself XML. */
+    juce::MemoryBlock settingsDocument (juce::PropertiesFile& store)
+    {
+        juce::XmlElement root ("PROPERTIES");
+        const auto& values = store.getAllProperties();
+
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* element = root.createNewChildElement ("VALUE");
+            element->setAttribute ("name", values.getAllKeys()[i]);
+
+            if (auto xml = juce::parseXML (values.getAllValues()[i]))
+                element->addChildElement (xml.release());
+            else
+                element->setAttribute ("val", values.getAllValues()[i]);
+        }
+
+        juce::MemoryOutputStream out;
+        root.writeTo (out, juce::XmlElement::TextFormat());
+        return out.getMemoryBlock();
+    }
+}
+
+bool isPartialSave (const juce::File& file) { return file.getFileName().startsWithChar ('.') && file.getFileName().endsWith (partialSuffix); }
+
+bool replaceFileContents (const juce::File& target, const juce::MemoryBlock& contents)
+{
+    const auto folder = target.getParentDirectory();
+
+    if (folder.createDirectory().failed())
+        return false;
+
+    // Hidden, with a name of its own, and without the target's extension: a folder scan for the
+    // target's kind of file never meets it, and two processes saving at once never share one.
+    juce::Random random;
+    const auto partial = folder.getChildFile ("." + target.getFileName() + "." + juce::String::toHexString (random.nextInt64()) + partialSuffix);
+    const juce::TemporaryFile temporary (target, partial); // removes the partial file whatever happens
+
+    {
+        juce::FileOutputStream out (partial);
+
+        if (! out.openedOk())
+            return false;
+
+        out.write (contents.getData(), contents.getSize());
+        out.flush(); // writes what is buffered and syncs the file to the disk
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // A write cut short by a full disk or a size limit is no error to the stream: the size tells.
+    if (partial.getSize() != static_cast<juce::int64> (contents.getSize()))
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
 juce::PropertiesFile::Options Preferences::options()
 {
     juce::PropertiesFile::Options o;
@@ -39,7 +102,18 @@ bool writePreference (const juce::String& key, const juce::var& value)
     {
         auto store = openPreferences();
         store->setValue (key, value);
-        saved = store->saveIfNeeded();
+
+        if (store->needsToBeSaved())
+        {
+            // Written here rather than by the store's own save, which takes a write that stopped
+            // short for a whole one and would put a cut-off file in place of the settings.
+            saved = replaceFileContents (Preferences::file(), settingsDocument (*store));
+            store->setNeedsToBeSaved (false);
+        }
+        else
+        {
+            saved = true;
+        }
     }
 
     if (locked)

@@ -25,13 +25,26 @@ namespace Preferences
     inline constexpr const char* lockName = "Torresonante_Velmora";
 }
 
+/** Replaces a file's contents so that the file never holds anything but all of its old bytes or all
+    of the new ones. The new bytes go to a hidden temporary file in the same folder, which must hold
+    every one of them and be flushed to the disk before it is renamed over the file; a full disk, a
+    write that fails or stops short, or a process killed half-way leaves the previous file as it was
+    (at worst with a hidden ".partial" file beside it, which nothing reads). Creates the folder when
+    needed. Returns whether the file now holds the new contents. */
+bool replaceFileContents (const juce::File& target, const juce::MemoryBlock& contents);
+
+/** Whether a file is one of the temporary files replaceFileContents writes. */
+bool isPartialSave (const juce::File& file);
+
 /** A store bound to the file and loaded from it; a missing or unreadable file gives an empty store.
     Destroying it saves pending changes. */
 std::unique_ptr<juce::PropertiesFile> openPreferences();
 
 /** One locked write: waits up to 2 s for the inter-process lock (and writes anyway without it),
-    opens the store, sets the key, saves if changed and closes. Returns whether the save worked
-    (true when nothing needed saving); callers may ignore it. */
+    opens the store, sets the key and, if that changed it, replaces the file whole
+    (replaceFileContents: a failed save leaves the previous file as it was). Returns whether the
+    save worked (true when nothing needed saving); callers may ignore it. Every change to the
+    settings goes through here. */
 bool writePreference (const juce::String& key, const juce::var& value);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "ThemeFiles.h"
 #include "FamilyThemes.h"
 #include "LivePalette.h"
+#include "../prefs/Preferences.h"
 
 namespace velmora
 {
@@ -50,23 +51,9 @@ bool writeThemeFile (const ThemePalette& theme, const juce::File& file)
     for (int role = 0; role < colourRoleCount; ++role)
         root.setAttribute (roleKey (role), colourText (theme.colours[static_cast<size_t> (role)]));
 
-    file.getParentDirectory().createDirectory();
-
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        root.writeTo (out, juce::XmlElement::TextFormat());
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    juce::MemoryOutputStream text;
+    root.writeTo (text, juce::XmlElement::TextFormat());
+    return replaceFileContents (file, text.getMemoryBlock());
 }
 
 std::optional<ThemePalette> readThemeFile (const juce::File& file)

@@ -28,7 +28,8 @@ juce::String cleanThemeName (const juce::String& name);
 /** "#RRGGBB" or "RRGGBB" (either case, blanks around allowed) as an opaque colour; nothing otherwise. */
 std::optional<juce::Colour> parseThemeColour (const juce::String& text);
 
-/** Writes a theme to a file (through a temporary file that then replaces it); true on success. */
+/** Writes a theme to a file whole (replaceFileContents: a save that fails leaves the previous file as
+    it was); true on success. */
 bool writeThemeFile (const ThemePalette& theme, const juce::File& file);
 
 /** Reads a theme file: nothing if it is missing, too large, not XML, not a theme, or any colour

@@ -46,15 +46,7 @@ void loadThemeAtStart()
     noteThemeChanged();
 }
 
-void storeThemeSelection (const juce::String& selection)
-{
-    {
-        auto preferences = openPreferences();
-        preferences->setValue (selectionKey, selection);
-    }
-
-    openPreferences()->saveIfNeeded();
-}
+void storeThemeSelection (const juce::String& selection) { writePreference (selectionKey, selection); }
 
 void selectBaseTheme (BaseTheme theme)
 {

@@ -1,4 +1,5 @@
-// The per-user settings file: defaults, keeping other keys, damage, failed saves and two writers.
+// The per-user settings file: defaults, keeping other keys, damage, failed saves, saves cut short
+// and two writers.
 
 #include "prefs/Preferences.h"
 #include "support/ChildProcessModes.h"
@@ -99,4 +100,54 @@ TEST_F (PreferencesStore, TwoProcessesWritingAtOnceBothLand)
     runChildrenTogether ({ "write:first:150", "write:second:150" });
     EXPECT_EQ (storedValue ("first"), "150");
     EXPECT_EQ (storedValue ("second"), "150");
+}
+
+TEST_F (PreferencesStore, ASaveCutShortOrKilledHalfWayLeavesThePreviousFileByteForByte)
+{
+    ASSERT_TRUE (writePreference ("nota", "vieja"));
+    ASSERT_TRUE (writePreference ("lang", 1));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (Preferences::file().loadFileAsData (before));
+
+    // Each save writes about 1.8 kB. Files stop growing at 100 bytes, or the process is killed at
+    // its first byte; the last has room.
+    struct Case
+    {
+        const char* mode;
+        const char* output;
+        bool replaced;
+        int partialFiles; // left beside the settings file, hidden
+    };
+    const Case cases[] = {
+        { "save:settings:100:fail", "writing|failed", false, 0 },
+        { "save:settings:0:die", "writing|", false, 1 },
+        { "save:settings:100000:fail", "writing|saved", true, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        EXPECT_EQ (runChild (c.mode), c.output);
+
+        if (c.replaced)
+        {
+            EXPECT_EQ (storedValue ("nota"), juce::String::repeatedString ("nueva ", 300));
+            EXPECT_EQ (storedValue ("lang"), "1");
+        }
+        else
+        {
+            juce::MemoryBlock after;
+            ASSERT_TRUE (Preferences::file().loadFileAsData (after));
+            EXPECT_EQ (after, before);
+        }
+
+        int partials = 0;
+        for (const auto& file : Preferences::file().getParentDirectory().findChildFiles (juce::File::findFiles, false))
+        {
+            EXPECT_TRUE (file == Preferences::file() || isPartialSave (file)) << file.getFileName();
+            partials += isPartialSave (file) ? 1 : 0;
+        }
+
+        EXPECT_EQ (partials, c.partialFiles);
+    }
 }

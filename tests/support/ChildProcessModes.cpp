@@ -1,11 +1,16 @@
 #include "ChildProcessModes.h"
 
 #include "prefs/Preferences.h"
+#include "themes/FamilyThemes.h"
 #include "themes/LivePalette.h"
+#include "themes/ThemeFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iostream>
+
+#include <sys/resource.h>
 
 namespace velmora::test
 {
@@ -20,6 +25,43 @@ int runChildMode (const juce::String& mode)
         for (int i = 1; i <= count; ++i)
             writePreference (parts[1], i);
 
+        return 0;
+    }
+
+    if (mode.startsWith ("save:"))
+    {
+        // The kernel lets no file of this process grow past the limit: the write that reaches it
+        // stops short, as on a full disk. A write that finds the file at the limit raises SIGXFSZ:
+        // ignored, the save sees a failed write; with its default action the signal kills the
+        // process there, in the middle of the save.
+        const auto parts = juce::StringArray::fromTokens (mode, ":", "");
+        rlimit limit {};
+        getrlimit (RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t> (parts[2].getLargeIntValue());
+
+        // A parent may have left the signal ignored or blocked.
+        std::signal (SIGXFSZ, parts[3] == "fail" ? SIG_IGN : SIG_DFL);
+        sigset_t signals;
+        sigemptyset (&signals);
+        sigaddset (&signals, SIGXFSZ);
+        sigprocmask (SIG_UNBLOCK, &signals, nullptr);
+
+        std::cout << "writing|" << std::flush;
+        setrlimit (RLIMIT_FSIZE, &limit);
+        bool saved = false;
+
+        if (parts[1] == "settings")
+        {
+            saved = writePreference ("nota", juce::String::repeatedString ("nueva ", 300));
+        }
+        else
+        {
+            auto theme = familyTheme (2, true);
+            theme.name = juce::String::repeatedString ("Nuevo ", 300);
+            saved = writeThemeFile (theme, themesFolder().getChildFile ("Mio.tstema"));
+        }
+
+        std::cout << (saved ? "saved" : "failed") << std::flush;
         return 0;
     }
 

@@ -1,6 +1,7 @@
 // Theme files: the colour grammar, tolerant reading, strict colours, order, and selections that
 // must never reach outside the themes folder.
 
+#include "prefs/Preferences.h"
 #include "support/ChildProcessModes.h"
 #include "support/UserFixture.h"
 #include "themes/FamilyThemes.h"
@@ -203,4 +204,53 @@ TEST_F (ThemeFileTest, ASixtyCharacterThemeIsSelectedAgainAfterARestart)
 
     // Another process, as the host started again, loads the stored choice.
     EXPECT_EQ (runChild ("theme"), file.getFileName() + "|#100e0c");
+}
+
+TEST_F (ThemeFileTest, ASaveCutShortOrKilledHalfWayLeavesThePreviousFileByteForByte)
+{
+    const auto file = themesFolder().getChildFile ("Mio.tstema");
+    ASSERT_TRUE (writeThemeFile (familyTheme (0, true), file));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    // Each save writes about 2 kB. Files stop growing at 100 bytes, or the process is killed at its
+    // first byte; the last has room.
+    struct Case
+    {
+        const char* mode;
+        const char* output;
+        bool replaced;
+        int partialFiles; // left in the themes folder, hidden
+    };
+    const Case cases[] = {
+        { "save:theme:100:fail", "writing|failed", false, 0 },
+        { "save:theme:0:die", "writing|", false, 1 },
+        { "save:theme:100000:fail", "writing|saved", true, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        EXPECT_EQ (runChild (c.mode), c.output);
+
+        if (c.replaced)
+        {
+            EXPECT_EQ (readThemeFile (file)->colours, familyTheme (2, true).colours);
+        }
+        else
+        {
+            juce::MemoryBlock after;
+            ASSERT_TRUE (file.loadFileAsData (after));
+            EXPECT_EQ (after, before);
+        }
+
+        // The menu lists the one theme, whatever was left half-written.
+        EXPECT_EQ (listThemeFiles(), juce::Array<juce::File> ({ file }));
+
+        int partials = 0;
+        for (const auto& child : themesFolder().findChildFiles (juce::File::findFiles, false))
+            partials += isPartialSave (child) ? 1 : 0;
+
+        EXPECT_EQ (partials, c.partialFiles);
+    }
 }
