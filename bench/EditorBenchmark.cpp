@@ -1,4 +1,5 @@
-// One refresh tick of the plug-in window plus the painting it causes, in each mode, at 1x and 2x.
+// One refresh tick of the plug-in window plus the painting it causes, in each mode, at 1x and 2x
+// (the same program times the compact meter hosts draw in their track panels).
 // The window must keep this well under its 16 ms frame.
 
 #include "editor/VelmoraEditor.h"

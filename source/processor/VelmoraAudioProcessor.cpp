@@ -8,7 +8,7 @@ namespace velmora
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (
         BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "STATE", createParameterLayout()), vst3Extensions (createVst3Extensions (*this))
+      parameters (*this, nullptr, "STATE", createParameterLayout()), reaperExtension (createVst3Extensions (*this))
 {
 }
 

@@ -15,6 +15,12 @@ namespace velmora
     engine on the audio thread and publishes the readings in a lock-free snapshot for the displays.
     Mono -> mono and stereo -> stereo only. */
 class VelmoraAudioProcessor : public juce::AudioProcessor
+#if JUCE_MAJOR_VERSION < 8
+    ,
+                              // JUCE 7's VST3 wrapper finds the client extensions only by a cast of the
+                              // processor: it is one, and hands every call on to the owned extensions.
+                              public juce::VST3ClientExtensions
+#endif
 {
 public:
     VelmoraAudioProcessor();
@@ -45,8 +51,17 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
 #if JUCE_MAJOR_VERSION >= 8
-    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return vst3Extensions.get(); }
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return reaperExtension.get(); }
+#else
+    int32_t queryIEditController (const Steinberg::TUID iid, void** object) override { return reaperExtension->queryIEditController (iid, object); }
+    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** object) override { return reaperExtension->queryIAudioProcessor (iid, object); }
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { reaperExtension->setIComponentHandler (handler); }
+    void setIHostApplication (Steinberg::FUnknown* host) override { reaperExtension->setIHostApplication (host); }
+    bool getPluginHasMainInput() const override { return reaperExtension->getPluginHasMainInput(); }
 #endif
+
+    /** What REAPER gets from the VST3 module: the embedded meter (other hosts never ask). */
+    juce::VST3ClientExtensions& getReaperExtension() noexcept { return *reaperExtension; }
 
     /** Asks the audio thread to start the loudness measurement again. */
     void requestLoudnessReset() noexcept { resetRequested.exchange (true); }
@@ -71,7 +86,7 @@ public:
     EmbeddedMeterState embeddedState;
 
 private:
-    std::unique_ptr<juce::VST3ClientExtensions> vst3Extensions;
+    std::unique_ptr<juce::VST3ClientExtensions> reaperExtension;
     MeterEngine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

@@ -139,7 +139,12 @@ protected:
         content().openAboutPanel();
         pump();
         content().aboutPanel()->triggerButtonClick (isEnglish() ? "Themes" : "Temas");
-        pump (250);
+
+        // The menu opens asynchronously; on a busy machine that can take a while.
+        for (int waited = 0; waited < 5000 && desktopWindowNamed ("menu") == nullptr; waited += 50)
+            pump (50);
+
+        pump (100);
         return desktopWindowNamed ("menu");
     }
 

@@ -4,6 +4,7 @@
 #include "common/EditorPicture.h"
 #include "common/VirtualDisplay.h"
 #include "editor/VelmoraEditor.h"
+#include "host/EmbeddedMeter.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
@@ -11,13 +12,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <iostream>
 
 namespace
 {
 /** A programme with some movement: a 1 kHz tone at the level, rising to a louder passage and
-    settling back, so needles, ghosts and holds all have something to show. */
-void feedSignal (velmora::VelmoraAudioProcessor& processor, int channels, double levelDbfs, double seconds)
+    settling back, so needles, ghosts and holds all have something to show. `everyFrame` is called
+    with the time at each 1/30 s of the programme, as a host's display timer would be. */
+void feedSignal (velmora::VelmoraAudioProcessor& processor, int channels, double levelDbfs, double seconds, const std::function<void (double)>& everyFrame = {})
 {
     const double rate = 48000.0;
     const int block = 480;
@@ -39,6 +42,9 @@ void feedSignal (velmora::VelmoraAudioProcessor& processor, int channels, double
         }
 
         processor.processBlock (buffer, midi);
+
+        if (everyFrame && (start + block) % 1600 == 0)
+            everyFrame ((start + block) / rate);
     }
 }
 
@@ -51,6 +57,7 @@ struct Request
     double level = -18.0;
     juce::String lufsNeedles;
     juce::String show; // "about", "menu", "theme-editor", "picker": the window on a desktop, with that open
+    juce::Point<int> embedded; // the size of a host's track-panel meter, drawn instead of the window
 };
 
 /** Reads the arguments; false for an unknown one. */
@@ -84,11 +91,30 @@ bool parseArguments (int argc, char* argv[], Request& r)
             r.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (a == "--show")
             r.show = value;
+        else if (a == "--embedded" && value.containsChar ('x'))
+            r.embedded = { value.upToFirstOccurrenceOf ("x", false, false).getIntValue(), value.fromFirstOccurrenceOf ("x", false, false).getIntValue() };
         else
             return false;
     }
 
-    return true;
+    const auto sensible = [] (int side) { return side >= 1 && side <= 4000; };
+    return r.embedded.isOrigin() || (sensible (r.embedded.x) && sensible (r.embedded.y));
+}
+
+/** The meter a host draws in its track panel, at a size and the picture's scale, painted at 30 Hz
+    while the signal plays, as a host does. */
+juce::Image pictureOfEmbedded (velmora::VelmoraAudioProcessor& processor, const Request& r)
+{
+    const auto scale = static_cast<float> (r.options.scale > 0.0 ? r.options.scale : 1.0);
+    const auto size = r.embedded.toFloat();
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (size.x * scale), juce::roundToInt (size.y * scale), true);
+
+    feedSignal (processor, r.channels, r.level, 6.0, [&] (double now) {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        velmora::paintEmbeddedMeter (processor, g, { size.x, size.y }, now);
+    });
+    return image;
 }
 
 /** A processor on a mono or stereo track, with the picture's settings and loudness needles. */
@@ -215,7 +241,7 @@ int main (int argc, char* argv[])
         std::cerr << "usage: render-editor [--mode vu|ppm|lufs] [--ppm-scale ebu|bbc|din] [--needles stereo|mono]\n"
                      "                     [--theme black|aluminium|jade|corvina|hielo|fucsia|ambar|claro] [--lang es|en]\n"
                      "                     [--scale 0.75..2] [--channels 1|2] [--level DBFS] [--lufs-needles msi] [--out FILE.png]\n"
-                     "                     [--show about|menu|theme-editor|picker]\n";
+                     "                     [--show about|menu|theme-editor|picker] [--embedded WIDTHxHEIGHT]\n";
         return 2;
     }
 
@@ -241,9 +267,18 @@ int main (int argc, char* argv[])
     // Settle the needles on a few seconds of signal; the picture is taken after the swell has
     // passed, with its ghost and its held numbers still up.
     request.options.ticks = 1;
-    feedSignal (processor, request.channels, request.level, 6.0);
 
-    const auto image = request.show.isNotEmpty() ? pictureWithOpen (processor, request) : velmora::renderEditor (processor, request.options);
+    juce::Image image;
+
+    if (! request.embedded.isOrigin())
+    {
+        image = pictureOfEmbedded (processor, request);
+    }
+    else
+    {
+        feedSignal (processor, request.channels, request.level, 6.0);
+        image = request.show.isNotEmpty() ? pictureWithOpen (processor, request) : velmora::renderEditor (processor, request.options);
+    }
     home.deleteRecursively();
 
     if (! velmora::writePng (image, request.output))

@@ -183,9 +183,9 @@ namespace
 
     const OptionSpec* findOption (const juce::String& argument)
     {
-        for (const auto& spec : optionTable)
-            if (argument == spec.name || (spec.alias != nullptr && argument == spec.alias))
-                return &spec;
+        for (const auto& option : optionTable)
+            if (argument == option.name || (option.alias != nullptr && argument == option.alias))
+                return &option;
 
         return nullptr;
     }
@@ -233,22 +233,22 @@ juce::String usageText()
             "\n"
             "options:\n";
 
-    for (const auto& spec : optionTable)
+    for (const auto& option : optionTable)
     {
-        juce::String names = spec.name;
+        juce::String names = option.name;
 
-        if (spec.alias != nullptr)
-            names = juce::String (spec.alias) + ", " + names;
+        if (option.alias != nullptr)
+            names = juce::String (option.alias) + ", " + names;
 
-        if (spec.value != nullptr)
-            names << " " << spec.value;
+        if (option.value != nullptr)
+            names << " " << option.value;
 
-        const auto lines = juce::StringArray::fromLines (spec.help);
+        const auto lines = juce::StringArray::fromLines (option.help);
 
         for (int i = 0; i < lines.size(); ++i)
             text << "  " << (i == 0 ? names : juce::String()).paddedRight (' ', 20) << lines[i] << "\n";
 
-        text << "  " << juce::String().paddedRight (' ', 20) << "example: " << spec.example << "\n";
+        text << "  " << juce::String().paddedRight (' ', 20) << "example: " << option.example << "\n";
     }
 
     text << "  --                  everything after it is a file\n"
@@ -279,9 +279,9 @@ bool parseCommandLine (const juce::StringArray& arguments, Options& options, juc
             continue;
         }
 
-        const auto* spec = findOption (argument);
+        const auto* option = findOption (argument);
 
-        if (spec == nullptr)
+        if (option == nullptr)
         {
             error = "unknown option " + argument;
             return false;
@@ -289,7 +289,7 @@ bool parseCommandLine (const juce::StringArray& arguments, Options& options, juc
 
         juce::String value;
 
-        if (spec->value != nullptr)
+        if (option->value != nullptr)
         {
             if (i + 1 >= arguments.size())
             {
@@ -300,8 +300,8 @@ bool parseCommandLine (const juce::StringArray& arguments, Options& options, juc
             value = arguments[++i];
         }
 
-        given.add (spec->name);
-        error = spec->apply (options, value);
+        given.add (option->name);
+        error = option->apply (options, value);
 
         if (error.isNotEmpty())
             return false;
