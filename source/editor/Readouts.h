@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ui/Dial.h"
+#include "../ui/DialPicture.h"
 
 namespace velmora
 {

@@ -6,7 +6,7 @@
 #include "../processor/VelmoraAudioProcessor.h"
 #include "../themes/LivePalette.h"
 #include "../themes/UiFont.h"
-#include "../ui/Dial.h"
+#include "../ui/DialPicture.h"
 
 #include <cmath>
 
@@ -214,7 +214,7 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, ju
     const float h6 = faceArea.getHeight();
     const float stripHeight = h6 < 26.0f ? h6 : juce::jlimit (12.0f, 30.0f, 0.22f * h6);
 
-    Dial face;
+    DialPicture face;
     face.compactLayout = true;
     face.stripHeight = stripHeight;
     face.setMode (s.face());
@@ -231,11 +231,12 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, ju
         face.setLevelNeedles (shown.needle, shown.ghost, s.holdIndex != 0, 0.0);
     }
 
-    face.setBounds (faceArea.toNearestInt());
+    const auto faceBounds = faceArea.toNearestInt();
     {
         juce::Graphics::ScopedSaveState saved (g);
-        g.setOrigin (face.getPosition());
-        face.paintEntireComponent (g, false);
+        g.setOrigin (faceBounds.getPosition());
+        g.reduceClipRegion (faceBounds.withZeroOrigin());
+        face.paint (g, static_cast<float> (faceBounds.getWidth()), static_cast<float> (faceBounds.getHeight()));
     }
 
     const juce::Rectangle<float> strip (faceArea.getX(), faceArea.getBottom() - stripHeight, faceArea.getWidth(), stripHeight);

@@ -139,8 +139,7 @@ TEST_F (DialMarks, TheSmallestProportionalFacesLabelOnlyTheKeyMark)
         {
             SCOPED_TRACE (testing::Message() << c.key << " on mode " << static_cast<int> (c.mode) << " at " << width << " x " << height);
             Dial dial;
-            dial.compactLayout = true;
-            dial.stripHeight = strip;
+            dial.useCompactLayout (strip);
             dial.setSize (width, height);
             dial.setMode (c.mode);
             dial.setLevelNeedles (0.0, 0.0, false, 0.0);

@@ -185,8 +185,7 @@ TEST_F (DialFace, ProportionalLayoutReadsAtAnySize)
     {
         SCOPED_TRACE (testing::Message() << width << " x " << height);
         Dial dial;
-        dial.compactLayout = true;
-        dial.stripHeight = strip;
+        dial.useCompactLayout (strip);
         dial.setSize (width, height);
         dial.setMode (FaceMode::vu);
         dial.setLevelNeedles (0.5, 0.0, false, 0.0);
@@ -204,8 +203,7 @@ TEST_F (DialFace, ProportionalLayoutReadsAtAnySize)
 
     // Too small for a face: only the strip is drawn.
     Dial tiny;
-    tiny.compactLayout = true;
-    tiny.stripHeight = 6.0f;
+    tiny.useCompactLayout (6.0f);
     tiny.setSize (60, 16);
     const auto image = render (tiny);
     EXPECT_TRUE (near (image.getPixelAt (30, 13), liveColour (Slot::franja), 6));

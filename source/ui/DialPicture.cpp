@@ -1,0 +1,347 @@
+#include "DialPicture.h"
+#include "../themes/UiFont.h"
+#include "../themes/LivePalette.h"
+
+#include <cmath>
+
+namespace velmora
+{
+
+namespace
+{
+    const float sin50 = std::sin (50.0f * juce::MathConstants<float>::pi / 180.0f);
+    const float cos50 = std::cos (50.0f * juce::MathConstants<float>::pi / 180.0f);
+
+    juce::Point<float> atAngle (juce::Point<float> centre, float radius, double angle)
+    {
+        const auto a = static_cast<float> (angle);
+        return { centre.x + radius * std::sin (a), centre.y - radius * std::cos (a) };
+    }
+
+    juce::Font titleFont (float height) { return uiFont (height).withExtraKerningFactor (0.12f); }
+
+    const char* modeTitle (FaceMode mode) { return mode == FaceMode::vu ? "VU" : (mode == FaceMode::lufs ? "LUFS" : "PPM"); }
+}
+
+DialPicture::Geometry DialPicture::Geometry::full (float width, float height, bool hasRows)
+{
+    Geometry g;
+    g.stripHeight = hasRows ? 44.0f : 30.0f;
+    g.faceHeight = height - g.stripHeight;
+    g.cx = width / 2.0f;
+    g.radius = juce::jmin ((g.cx - 34.0f) / sin50, (g.faceHeight - 81.0f) / (1.0f - cos50));
+    g.cy = g.radius + 54.0f; // the top of the arc sits 54 px below the top edge
+    g.majorTick = hasRows ? 10.0f : 9.0f;
+    g.minorTick = hasRows ? 6.0f : 5.0f;
+    g.numberRadius = g.radius + (hasRows ? 22.0f : 20.0f);
+    g.titleTop = hasRows ? g.faceHeight - 84.0f : g.cy - 0.62f * g.radius - 12.0f;
+    return g;
+}
+
+bool DialPicture::setMode (FaceMode newMode)
+{
+    if (newMode == mode)
+        return false;
+
+    mode = newMode;
+    return true;
+}
+
+bool DialPicture::setLevelNeedles (double newNeedle, double newPeak, bool newShowPeak, double spare)
+{
+    if (newNeedle == needle && newPeak == peak && newShowPeak == showPeak && spare == second && ! showSecond && showMain && ! showThird)
+        return false;
+
+    needle = newNeedle;
+    peak = newPeak;
+    showPeak = newShowPeak;
+    second = spare;
+    showSecond = false;
+    showMain = true;
+    showThird = false;
+    return true;
+}
+
+bool DialPicture::setLoudnessNeedles (double main, bool newShowMain, double newSecond, bool newShowSecond, double newThird, bool newShowThird)
+{
+    if (main == needle && newShowMain == showMain && newSecond == second && newShowSecond == showSecond && newThird == third && newShowThird == showThird
+        && ! showPeak)
+        return false;
+
+    needle = main;
+    showMain = newShowMain;
+    second = newSecond;
+    showSecond = newShowSecond;
+    third = newThird;
+    showThird = newShowThird;
+    showPeak = false;
+    return true;
+}
+
+bool DialPicture::setCaptions (const juce::String& left, const juce::String& right)
+{
+    if (left == captionLeft && right == captionRight)
+        return false;
+
+    captionLeft = left;
+    captionRight = right;
+    return true;
+}
+
+bool DialPicture::setReadouts (const std::vector<DialReadout>& newReadouts)
+{
+    if (newReadouts == readouts)
+        return false;
+
+    readouts = newReadouts;
+    return true;
+}
+
+void DialPicture::paint (juce::Graphics& g, float width, float height) const
+{
+    if (compactLayout)
+        paintCompact (g, width, height);
+    else
+        paintFull (g, width, height);
+}
+
+void DialPicture::paintFaceBackground (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerRadius) const
+{
+    const auto face = liveColour (Slot::esfera);
+    const bool light = isLightTheme();
+    const auto top = light ? face.darker (0.05f) : face.darker (0.25f);
+    const auto bottom = light ? face : face.brighter (0.35f);
+
+    juce::Path outline;
+    outline.addRoundedRectangle (bounds, cornerRadius);
+    g.setGradientFill (juce::ColourGradient::vertical (top, 0.0f, bottom, bounds.getHeight()));
+    g.fillPath (outline);
+    g.reduceClipRegion (outline);
+}
+
+void DialPicture::paintNeedles (juce::Graphics& g, float width, juce::Point<float> pivot, float to, float thickness, float faceHeight) const
+{
+    // Each needle runs from the pivot, which lies on or below the strip, and is cut at the strip's
+    // top edge: at any angle and size it meets the strip without a gap, and nothing of it is left
+    // under the strip to show through where the strip's own edge is antialiased.
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path aboveStrip;
+    aboveStrip.addRectangle (0.0f, 0.0f, width, juce::jmax (faceHeight, 0.0f));
+    g.reduceClipRegion (aboveStrip);
+
+    const auto draw = [&] (double value, Slot colour) {
+        const double angle = needleAngle (value);
+        g.setColour (liveColour (colour));
+        g.drawLine ({ pivot, atAngle (pivot, to, angle) }, thickness);
+    };
+
+    if (showPeak && peak > needle + 0.002)
+        draw (peak, Slot::destacado);
+
+    if (showSecond)
+        draw (second, Slot::destacado);
+
+    if (showThird)
+        draw (third, Slot::secundario);
+
+    if (showMain)
+        draw (needle, Slot::aguja);
+}
+
+void DialPicture::paintFull (juce::Graphics& g, float W, float H) const
+{
+    const bool hasRows = ! readouts.empty();
+    const auto geo = Geometry::full (W, H, hasRows);
+    const juce::Point<float> pivot (geo.cx, geo.cy);
+    const float R = geo.radius;
+
+    paintFaceBackground (g, { W, H }, 6.0f);
+
+    paintScaleArc (g, pivot, R, R + 4.0f, 5.0f, 1.2f);
+
+    const auto numberFont = hasRows ? uiFont (14.0f) : uiFont ((mode == FaceMode::ppmEbu || mode == FaceMode::ppmDin) ? 10.0f : 11.0f);
+    g.setFont (numberFont);
+
+    for (const auto& mark : scaleMarks (mode))
+    {
+        const double angle = needleAngle (scalePosition (mode, mark.value));
+        const bool labelled = mark.label.isNotEmpty();
+        g.setColour (liveColour (mark.inRedZone ? Slot::alerta : Slot::acento));
+        g.drawLine ({ atAngle (pivot, R, angle), atAngle (pivot, R + (labelled ? geo.majorTick : geo.minorTick), angle) },
+                    labelled ? (hasRows ? 1.8f : 1.4f) : 1.0f);
+
+        if (labelled)
+        {
+            const auto at = atAngle (pivot, geo.numberRadius, angle);
+            g.drawText (withMinusSigns (mark.label), juce::Rectangle<float> (40.0f, 18.0f).withCentre (at), juce::Justification::centred, false);
+        }
+    }
+
+    // Range signs: the scales read magnitudes, these say which side is negative (and, on VU, over).
+    if (mode == FaceMode::vu || mode == FaceMode::lufs)
+    {
+        const double leftEnd = mode == FaceMode::vu ? scalePosition (FaceMode::vu, -20.0) : 0.0; // the "20" mark of VU
+        const auto at = atAngle (pivot, geo.numberRadius, needleAngle (leftEnd));
+        g.setColour (liveColour (Slot::acento));
+        g.drawText (juce::String::charToString (0x2212), juce::Rectangle<float> (at.x - 20.0f, at.y + 2.0f, 16.0f, 16.0f), juce::Justification::centred, false);
+
+        if (mode == FaceMode::vu)
+        {
+            const auto right = atAngle (pivot, geo.numberRadius, needleAngle (1.0));
+            g.setColour (liveColour (Slot::alerta));
+            g.drawText ("+", juce::Rectangle<float> (right.x + 4.0f, right.y + 2.0f, 16.0f, 16.0f), juce::Justification::centred, false);
+        }
+    }
+
+    g.setColour (liveColour (Slot::acento));
+    g.setFont (titleFont (hasRows ? 22.0f : 20.0f));
+    g.drawText (modeTitle (mode), juce::Rectangle<float> (0.0f, geo.titleTop, W, 26.0f), juce::Justification::centred, false);
+
+    paintNeedles (g, W, pivot, R + 12.0f, hasRows ? 2.4f : 2.0f, geo.faceHeight);
+    paintStrip (g, W, H, geo.faceHeight, geo.stripHeight);
+}
+
+void DialPicture::paintStrip (juce::Graphics& g, float W, float H, float faceH, float stripH) const
+{
+    g.setColour (liveColour (Slot::franja));
+    g.fillRect (0.0f, faceH, W, stripH);
+
+    if (readouts.empty())
+    {
+        const juce::Rectangle<float> box (12.0f, faceH, juce::jmax (W - 24.0f, 0.0f), stripH);
+        g.setFont (uiFont (11.0f));
+        g.setColour (liveColour (Slot::texto));
+        g.drawText (captionLeft, box, juce::Justification::centredLeft, false);
+        g.setColour (liveColour (Slot::rotulos));
+        g.drawText (captionRight, box, juce::Justification::centredRight, false);
+        return;
+    }
+
+    const float columnWidth = W / static_cast<float> (readouts.size());
+    const float inner = juce::jmax (columnWidth - 28.0f, 0.0f);
+    const float labelH = juce::jmin (juce::jmax (stripH - 10.0f, 0.0f), 13.0f);
+    const float valueH = juce::jmax (stripH - 10.0f, 0.0f) - labelH;
+    const float top = faceH + 5.0f;
+    const auto valueFont = uiFont (19.0f);
+
+    for (size_t i = 0; i < readouts.size(); ++i)
+    {
+        const auto& r = readouts[i];
+        const float x0 = static_cast<float> (i) * columnWidth + 14.0f;
+
+        if (i > 0 && H - 8.0f > faceH + 8.0f)
+        {
+            g.setColour (liveColour (Slot::rotulos).withAlpha (static_cast<juce::uint8> (0x59)));
+            g.fillRect (std::trunc (static_cast<float> (i) * columnWidth), faceH + 8.0f, 1.0f, H - 8.0f - (faceH + 8.0f));
+        }
+
+        g.setColour (liveColour (Slot::rotulos));
+        g.setFont (uiFont (10.0f));
+        g.drawText (r.label, juce::Rectangle<float> (x0, top, inner, labelH), juce::Justification::centredLeft, false);
+
+        const float w = glyphWidth (valueFont, r.value);
+        g.setColour (r.valueColour);
+        g.setFont (valueFont);
+        g.drawText (r.value, juce::Rectangle<float> (x0, top + labelH, juce::jmax (w + 2.0f, 0.0f), valueH), juce::Justification::centredLeft, false);
+
+        g.setColour (liveColour (Slot::rotulos));
+        g.setFont (uiFont (11.0f));
+        g.drawText (r.unit, juce::Rectangle<float> (x0 + w + 7.0f, top + labelH, juce::jmax (inner - w - 7.0f, 0.0f), valueH), juce::Justification::centredLeft,
+                    false);
+    }
+}
+
+void DialPicture::paintCompact (juce::Graphics& g, float W, float H) const
+{
+    const float faceH = H - stripHeight;
+    paintFaceBackground (g, { W, H }, 3.0f);
+
+    // Too low for a scale: the whole face is the strip.
+    if (faceH >= 12.0f)
+    {
+        const float cx = W / 2.0f;
+        const float R = juce::jmin ((cx - 0.07f * W) / sin50, (faceH * (stripHeight > 0.0f ? 0.74f : 0.86f) - 0.14f * faceH) / (1.0f - cos50));
+        const juce::Point<float> pivot (cx, juce::jmax (faceH, R + 0.14f * faceH));
+        const float k = juce::jmax (R / 55.0f, 1.0f); // line widths grow with the face
+
+        paintScaleArc (g, pivot, R, R + 1.5f * k, 2.5f * k, 0.9f * k);
+        paintCompactMarks (g, pivot, R, k);
+        paintNeedles (g, W, pivot, R + 4.0f * k, 1.4f * k, faceH);
+    }
+
+    if (stripHeight > 0.0f)
+    {
+        g.setColour (liveColour (Slot::franja));
+        g.fillRect (0.0f, faceH, W, stripHeight);
+    }
+}
+
+void DialPicture::paintScaleArc (juce::Graphics& g, juce::Point<float> pivot, float radius, float zoneRadius, float zoneWidth, float arcWidth) const
+{
+    const auto end = static_cast<float> (needleAngle (1.0));
+
+    if (const double red = redZoneStart (mode); red >= 0.0)
+    {
+        juce::Path zone;
+        zone.addCentredArc (pivot.x, pivot.y, zoneRadius, zoneRadius, 0.0f, static_cast<float> (needleAngle (red)), end, true);
+        g.setColour (liveColour (Slot::alerta));
+        g.strokePath (zone, juce::PathStrokeType (zoneWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    juce::Path arc;
+    arc.addCentredArc (pivot.x, pivot.y, radius, radius, 0.0f, static_cast<float> (needleAngle (0.0)), end, true);
+    g.setColour (liveColour (Slot::acento));
+    g.strokePath (arc, juce::PathStrokeType (arcWidth));
+}
+
+void DialPicture::paintCompactMarks (juce::Graphics& g, juce::Point<float> pivot, float R, float k) const
+{
+    std::vector<const ScaleMark*> labelled;
+    for (const auto& mark : scaleMarks (mode))
+        if (mark.label.isNotEmpty())
+            labelled.push_back (&mark);
+
+    // The key mark first, then both ends, then the rest: a label that would overlap one already
+    // placed is left out, so a small face keeps the numbers that matter most.
+    const ScaleMark* key = &keyMark (mode);
+    std::vector<const ScaleMark*> order { key };
+    for (const auto* mark : { labelled.front(), labelled.back() })
+        if (std::find (order.begin(), order.end(), mark) == order.end())
+            order.push_back (mark);
+    for (const auto* mark : labelled)
+        if (std::find (order.begin(), order.end(), mark) == order.end())
+            order.push_back (mark);
+
+    const float fontH = juce::jmin (0.2f * R, 13.0f);
+    std::vector<juce::Rectangle<float>> placed;
+
+    for (const auto* mark : order)
+    {
+        if (fontH < 7.0f && mark != key)
+            break;
+
+        const auto font = uiFont (juce::jmax (mark == key ? fontH * 1.15f : fontH, 7.0f));
+        const auto text = (mode == FaceMode::vu && mark->inRedZone ? "+" : "") + withMinusSigns (mark->label);
+        const float w = glyphWidth (font, text) + 2.0f, h = font.getHeight();
+        const double angle = needleAngle (scalePosition (mode, mark->value));
+        const auto box = juce::Rectangle<float> (w, h).withCentre (atAngle (pivot, R - 1.5f * k - 0.6f * h, angle));
+
+        if (std::any_of (placed.begin(), placed.end(), [&box] (const auto& other) { return other.expanded (1.5f, 0.0f).intersects (box); }))
+            continue;
+
+        placed.push_back (box);
+        g.setFont (font);
+        g.setColour (liveColour (mark == key || mark->inRedZone ? Slot::alerta : Slot::acento));
+        g.drawText (text, box, juce::Justification::centred, false);
+    }
+
+    for (const auto* mark : labelled)
+    {
+        const double angle = needleAngle (scalePosition (mode, mark->value));
+        const bool isKey = mark == key;
+        g.setColour (liveColour (isKey || mark->inRedZone ? Slot::alerta : Slot::acento));
+        g.drawLine ({ atAngle (pivot, R, angle), atAngle (pivot, R + (isKey ? 4.5f : 3.5f) * k, angle) }, isKey ? 1.4f * k : 0.9f * k);
+    }
+}
+
+} // namespace velmora

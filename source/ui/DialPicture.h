@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ScaleLaws.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace velmora
+{
+
+/** One column of a face's readout strip. */
+struct DialReadout
+{
+    juce::String label, value, unit;
+    juce::Colour valueColour;
+
+    bool operator== (const DialReadout& other) const noexcept
+    {
+        return label == other.label && value == other.value && unit == other.unit && valueColour == other.valueColour;
+    }
+
+    bool operator!= (const DialReadout& other) const noexcept { return ! operator== (other); }
+};
+
+/** What an analogue meter face shows (arc scale, red zone, up to four needles, the mode title and a
+    bottom strip with two captions or a row of readouts) and how it is drawn. No component is
+    involved, so a host's compact meter can draw one on any thread; the window's Dial holds one.
+    Each setter says whether anything really changed. */
+struct DialPicture
+{
+    /** Where things go in the full-size layout, for a face of a given size. */
+    struct Geometry
+    {
+        float stripHeight, faceHeight;
+        float cx, cy, radius;
+        float majorTick, minorTick, numberRadius;
+        float titleTop;
+
+        static Geometry full (float width, float height, bool hasRows);
+    };
+
+    FaceMode mode = FaceMode::vu;
+    double needle = 0.0, peak = 0.0, second = 0.0, third = 0.0;
+    bool showPeak = false, showSecond = false, showMain = true, showThird = false;
+    juce::String captionLeft, captionRight;
+    std::vector<DialReadout> readouts;
+
+    /** The proportional layout, for faces of any size, with a strip of this height under the scale. */
+    bool compactLayout = false;
+    float stripHeight = 0.0f;
+
+    bool setMode (FaceMode newMode);
+    bool setLevelNeedles (double needle, double peak, bool showPeak, double spare);
+    bool setLoudnessNeedles (double main, bool showMain, double second, bool showSecond, double third, bool showThird);
+    bool setCaptions (const juce::String& left, const juce::String& right);
+    bool setReadouts (const std::vector<DialReadout>& newReadouts);
+
+    /** Draws the face from (0, 0) to (width, height). */
+    void paint (juce::Graphics&, float width, float height) const;
+
+private:
+    void paintFaceBackground (juce::Graphics&, juce::Rectangle<float> bounds, float cornerRadius) const;
+    void paintFull (juce::Graphics&, float width, float height) const;
+    void paintCompact (juce::Graphics&, float width, float height) const;
+    /** The red zone (from its start to the right end) and the scale's arc. */
+    void paintScaleArc (juce::Graphics&, juce::Point<float> pivot, float radius, float zoneRadius, float zoneWidth, float arcWidth) const;
+    /** The labelled marks of the proportional layout: numbers that fit, and ticks. */
+    void paintCompactMarks (juce::Graphics&, juce::Point<float> pivot, float radius, float k) const;
+    /** The needles from the pivot to radius `to`, above `faceHeight` only: the strip hides their roots. */
+    void paintNeedles (juce::Graphics&, float width, juce::Point<float> pivot, float to, float thickness, float faceHeight) const;
+    void paintStrip (juce::Graphics&, float width, float height, float faceHeight, float stripHeight) const;
+};
+
+} // namespace velmora
