@@ -12,6 +12,9 @@
 #   and an empty e-mail link the same way: the web address is set and the empty e-mail left out.
 # - The plug-in is described with project terms (maintainer, release) without being declared a
 #   project.
+# - Hosts that draw a plug-in's picture in their mixer strips use the inline-display interface only
+#   when it is declared: it joins the extension data, and the host's draw request the optional
+#   features (never the required ones: every other host lacks it); both are declared as such.
 # manifest.ttl: the preset of the single program stores its program number under a property that
 #   is declared nowhere; dsp.ttl declares it.
 # ui.ttl: the options interface is listed among the features and the no-user-resize feature among
@@ -76,6 +79,17 @@ string (REGEX REPLACE "\n\n$" "" text "${fixed}")
 string (REPLACE "foaf:homepage <>" "foaf:homepage <${makerWebAddress}>" text "${text}")
 string (REGEX REPLACE "\n[ \t]*foaf:mbox <> <SEMICOLON>" "" text "${text}")
 string (REGEX REPLACE "(\n<[^>\n]+>\n[ \t]*ui:ui [^\n]*\n[ \t]*)a lv2:Plugin <SEMICOLON>" "\\1a lv2:Plugin , doap:Project <SEMICOLON>" text "${text}")
+
+set (inlineDisplay "http://harrisonconsoles.com/lv2/inlinedisplay")
+
+if (NOT text MATCHES "inlinedisplay#interface")
+    string (REGEX REPLACE "(\n[ \t]*lv2:extensionData\n[ \t]*)" "\\1<${inlineDisplay}#interface> ,\n\t\t" text "${text}")
+    string (REGEX REPLACE "(\n[ \t]*lv2:optionalFeature\n[ \t]*)" "\\1<${inlineDisplay}#queue_draw> ,\n\t\t" text "${text}")
+
+    # Declared as what they are, for validators that check the objects of those properties.
+    string (STRIP "${text}" text)
+    string (APPEND text "\n\n<${inlineDisplay}#interface>\n\ta lv2:ExtensionData .\n\n<${inlineDisplay}#queue_draw>\n\ta lv2:Feature .\n")
+endif()
 
 if (NOT text MATCHES ":Program>?\n[ \t]*a rdf:Property")
     file (READ "${BUNDLE}/manifest.ttl" manifest)

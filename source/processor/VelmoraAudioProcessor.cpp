@@ -2,17 +2,31 @@
 #include "Parameters.h"
 #include "PluginState.h"
 
+#include <utility>
+
 namespace velmora
 {
+
+namespace
+{
+    thread_local VelmoraAudioProcessor* lastCreated = nullptr;
+}
+
+VelmoraAudioProcessor* VelmoraAudioProcessor::takeLastCreatedOnThisThread() noexcept { return std::exchange (lastCreated, nullptr); }
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (
         BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "STATE", createParameterLayout()), reaperExtension (createVst3Extensions (*this))
 {
+    lastCreated = this;
 }
 
-VelmoraAudioProcessor::~VelmoraAudioProcessor() = default;
+VelmoraAudioProcessor::~VelmoraAudioProcessor()
+{
+    if (lastCreated == this)
+        lastCreated = nullptr;
+}
 
 const juce::String VelmoraAudioProcessor::getName() const { return "Velmora"; }
 
@@ -22,6 +36,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
     inputChannels.exchange (juce::jlimit (1, 2, getTotalNumInputChannels()));
     snapshot.clear();
     resetRequested.exchange (false);
+    displayWake.prepare (sampleRate);
 }
 
 void VelmoraAudioProcessor::releaseResources() {}
@@ -47,6 +62,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     engine.process (buffer.getReadPointer (0), channels >= 2 ? buffer.getReadPointer (1) : nullptr, samples);
     engine.publish (snapshot);
+    displayWake.afterBlock (snapshot, samples);
 }
 
 double VelmoraAudioProcessor::getTailLengthSeconds() const { return 0.0; }

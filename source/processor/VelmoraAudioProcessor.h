@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EmbeddedMeterState.h"
+#include "../meter/DisplayWake.h"
 #include "../meter/MeterEngine.h"
 #include "../meter/MeterSnapshot.h"
 
@@ -25,6 +26,10 @@ class VelmoraAudioProcessor : public juce::AudioProcessor
 public:
     VelmoraAudioProcessor();
     ~VelmoraAudioProcessor() override;
+
+    /** The processor this thread created last, if it still exists and nobody took it: how a format
+        wrapper's entry point finds the processor the framework has just made inside it. */
+    static VelmoraAudioProcessor* takeLastCreatedOnThisThread() noexcept;
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
@@ -74,6 +79,8 @@ public:
     std::atomic<int> inputChannels { 2 };
     /** Set by a display to ask the audio thread for a loudness reset. */
     std::atomic<bool> resetRequested { false };
+    /** A host that draws the meter itself, told from the audio thread when there is news. */
+    DisplayWake displayWake;
 
     // Message-thread state.
 

@@ -30,9 +30,38 @@ namespace
                                                            0xFFD23A2F, 0xCC2F6FD6, 0xFFB3B0A8, 0xFF202124, 0xFF55534E, 0xFF7B3FBF };
 
     /** Everything the theme subsystem keeps for the module. */
+    /** The live palette, slot by slot: hosts' compact meters read it on their own threads while
+        the message thread may be applying a theme. */
+    class AtomicPalette
+    {
+    public:
+        explicit AtomicPalette (const LivePalette& initial) { store (initial); }
+
+        void store (const LivePalette& palette) noexcept
+        {
+            for (size_t i = 0; i < slots.size(); ++i)
+                slots[i].store (palette[i].getARGB(), std::memory_order_relaxed);
+        }
+
+        juce::Colour at (Slot s) const noexcept { return juce::Colour (slots[static_cast<size_t> (s)].load (std::memory_order_relaxed)); }
+
+        LivePalette load() const noexcept
+        {
+            LivePalette palette;
+
+            for (size_t i = 0; i < slots.size(); ++i)
+                palette[i] = juce::Colour (slots[i].load (std::memory_order_relaxed));
+
+            return palette;
+        }
+
+    private:
+        std::array<std::atomic<juce::uint32>, slotCount> slots;
+    };
+
     struct ThemeState
     {
-        LivePalette live = fromValues (blackGlass);
+        AtomicPalette live { fromValues (blackGlass) };
         std::atomic<int> baseFlag { -1 };
         juce::SpinLock selectionLock;
         juce::String selection;
@@ -102,18 +131,18 @@ LivePalette deriveLivePalette (const ThemePalette& theme)
 juce::Colour liveColour (Slot s)
 {
     ensureLoaded();
-    return state().live[static_cast<size_t> (s)];
+    return state().live.at (s);
 }
 
 LivePalette livePalette()
 {
     ensureLoaded();
-    return state().live;
+    return state().live.load();
 }
 
-void applyThemePalette (const ThemePalette& theme) { state().live = deriveLivePalette (theme); }
+void applyThemePalette (const ThemePalette& theme) { state().live.store (deriveLivePalette (theme)); }
 
-void applyBaseTheme (BaseTheme theme) { state().live = baseThemeColours (theme); }
+void applyBaseTheme (BaseTheme theme) { state().live.store (baseThemeColours (theme)); }
 
 bool isLightTheme() { return brightnessOf (liveColour (Slot::fondo)) > 0.5f; }
 
@@ -198,7 +227,7 @@ void noteThemeChanged() noexcept { state().changes.fetch_add (1); }
 
 void forgetThemeState()
 {
-    state().live = baseThemeColours (BaseTheme::blackGlass);
+    state().live.store (baseThemeColours (BaseTheme::blackGlass));
     state().baseFlag.exchange (-1);
     setThemeSelection ({});
 }

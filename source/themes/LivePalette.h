@@ -54,7 +54,8 @@ float brightnessOf (juce::Colour colour) noexcept;
 juce::String colourText (juce::Colour colour);
 
 //==============================================================================
-// Process-wide theme state, one per loaded module, used on the message thread. Every accessor
+// Process-wide theme state, one per loaded module, changed on the message thread (the live colours
+// are also read by hosts' compact meters on their own threads). Every accessor
 // first makes sure the stored theme has been loaded from the preferences.
 
 /** One slot of the live palette. */

@@ -1,0 +1,55 @@
+#include "Lv2InlineDisplay.h"
+
+#include "EmbeddedMeter.h"
+#include "../processor/VelmoraAudioProcessor.h"
+
+namespace velmora
+{
+
+namespace
+{
+    constexpr int widestPicture = 2048;
+
+    void askHostToDraw (void* context)
+    {
+        const auto* feature = static_cast<const inline_display::QueueDraw*> (context);
+        feature->queueDraw (feature->handle);
+    }
+}
+
+InlineDisplay::InlineDisplay (VelmoraAudioProcessor& p, const inline_display::QueueDraw* queueDraw) : processor (p)
+{
+    if (queueDraw != nullptr && queueDraw->queueDraw != nullptr)
+        processor.displayWake.connect (&askHostToDraw, const_cast<inline_display::QueueDraw*> (queueDraw));
+}
+
+InlineDisplay::~InlineDisplay() { processor.displayWake.connect (nullptr, nullptr); }
+
+juce::Point<int> InlineDisplay::sizeFor (std::uint32_t width, std::uint32_t maxHeight) noexcept
+{
+    const int w = static_cast<int> (juce::jlimit<std::uint32_t> (1, widestPicture, width));
+    const int tallest = static_cast<int> (juce::jlimit<std::uint32_t> (1, widestPicture, maxHeight));
+    return { w, juce::jlimit (1, tallest, (2 * w + 1) / 3) };
+}
+
+inline_display::ImageSurface* InlineDisplay::render (std::uint32_t width, std::uint32_t maxHeight)
+{
+    const auto size = sizeFor (width, maxHeight);
+
+    // A software image keeps its pixels in one place for as long as it lives.
+    if (! picture.isValid() || picture.getWidth() != size.x || picture.getHeight() != size.y)
+        picture = juce::Image (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
+    else
+        picture.clear (picture.getBounds());
+
+    {
+        juce::Graphics g (picture);
+        paintEmbeddedMeter (processor, g, picture.getBounds().toFloat(), clock());
+    }
+
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
+    surface = { pixels.data, size.x, size.y, pixels.lineStride };
+    return &surface;
+}
+
+} // namespace velmora
