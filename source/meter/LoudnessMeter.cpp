@@ -1,4 +1,5 @@
 #include "LoudnessMeter.h"
+#include "BlockRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,19 +105,7 @@ void LoudnessMeter::processBlock (const double* left, const double* right, int c
     sampleCount = counted;
 }
 
-double LoudnessMeter::meanOfLastBlocks (int count) const noexcept
-{
-    double total = 0.0;
-    int slot = blockIndex;
-
-    for (int i = 0; i < count; ++i)
-    {
-        slot = slot == 0 ? blockRingSize - 1 : slot - 1;
-        total += blockPowers[slot];
-    }
-
-    return total / count;
-}
+double LoudnessMeter::meanOfLastBlocks (int count) const noexcept { return meanOfLastInRing (blockPowers, blockRingSize, blockIndex, count); }
 
 void LoudnessMeter::completeBlock() noexcept
 {

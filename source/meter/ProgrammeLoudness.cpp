@@ -1,4 +1,5 @@
 #include "ProgrammeLoudness.h"
+#include "BlockRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,20 +199,7 @@ void ProgrammeLoudness::process (const float* const* channels, int count) noexce
 double ProgrammeLoudness::meanOfLastBlocks (int wanted) const noexcept
 {
     const int available = static_cast<int> (std::min<int64_t> (blocksDone, wanted));
-
-    if (available == 0)
-        return 0.0;
-
-    double total = 0.0;
-    int slot = blockIndex;
-
-    for (int k = 0; k < available; ++k)
-    {
-        slot = slot == 0 ? blockRingSize - 1 : slot - 1;
-        total += blockPowers[slot];
-    }
-
-    return total / available;
+    return available == 0 ? 0.0 : meanOfLastInRing (blockPowers, blockRingSize, blockIndex, available);
 }
 
 void ProgrammeLoudness::completeBlock() noexcept
