@@ -13,7 +13,14 @@ namespace
     // once per run rather than once per sample.
     constexpr int chunkLength = 64;
 
-    inline double finiteOrZero (float sample) noexcept { return std::isfinite (sample) ? static_cast<double> (sample) : 0.0; }
+    /** Samples past +300 dBFS read as +300 dBFS: any louder, the true-peak filters' sums and the
+        published readings would overflow a float to infinity. */
+    constexpr double loudestSample = 1.0e15;
+
+    inline double finiteOrZero (float sample) noexcept
+    {
+        return std::isfinite (sample) ? std::clamp (static_cast<double> (sample), -loudestSample, loudestSample) : 0.0;
+    }
 
     inline void raise (double& maximum, double value) noexcept
     {

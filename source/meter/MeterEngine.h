@@ -22,7 +22,7 @@ struct ChannelResults
 /** Runs every meter on every sample of the audio thread: the VU needle model and both PPM ballistics
     on left, right and mid (|L + R| / 2), true peak on each input, and loudness. It applies no
     setting: holds, calibration and scales belong to the displays. Fixed-size state only; nothing
-    allocates, nothing locks. Non-finite samples count as 0. */
+    allocates, nothing locks. Non-finite samples count as 0, and samples past +300 dBFS as +300 dBFS. */
 class MeterEngine
 {
 public:

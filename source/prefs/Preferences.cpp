@@ -1,5 +1,8 @@
 #include "Preferences.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace velmora
 {
 
@@ -29,6 +32,40 @@ namespace
         root.writeTo (out, juce::XmlElement::TextFormat());
         return out.getMemoryBlock();
     }
+}
+
+bool isParsableXmlText (const char* text, int size)
+{
+    if (! juce::CharPointer_UTF8::isValidString (text, size))
+        return false;
+
+    const auto* end = text + size;
+    end = std::find (text, end, '\0');
+
+    // The root element starts at the first '<' that opens neither a declaration nor a comment; no
+    // processing instruction may come after it.
+    const char* root = text;
+    while ((root = std::find (root, end, '<')) != end && root + 1 != end && (root[1] == '?' || root[1] == '!'))
+        ++root;
+
+    const char pattern[] = { '<', '?' };
+    return std::search (root, end, std::begin (pattern), std::end (pattern)) == end;
+}
+
+std::optional<juce::String> readXmlText (const juce::File& file, juce::int64 maximumBytes)
+{
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || file.getSize() > maximumBytes || ! file.loadFileAsData (bytes))
+        return std::nullopt;
+
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const auto size = static_cast<int> (bytes.getSize());
+
+    if (! isParsableXmlText (text, size))
+        return std::nullopt;
+
+    return juce::String::createStringFromData (text, size);
 }
 
 bool isPartialSave (const juce::File& file) { return file.getFileName().startsWithChar ('.') && file.getFileName().endsWith (partialSuffix); }
@@ -91,7 +128,15 @@ juce::File Preferences::file()
 #endif
 }
 
-std::unique_ptr<juce::PropertiesFile> openPreferences() { return std::make_unique<juce::PropertiesFile> (Preferences::file(), Preferences::options()); }
+std::unique_ptr<juce::PropertiesFile> openPreferences()
+{
+    // A damaged file reads as an empty store (a store bound to no file), and the next write
+    // replaces it; the framework's reader would run past its end or never return.
+    constexpr juce::int64 largestSettingsFile = 1 << 20;
+    const auto file = Preferences::file();
+    const bool readable = ! file.exists() || readXmlText (file, largestSettingsFile).has_value();
+    return std::make_unique<juce::PropertiesFile> (readable ? file : juce::File(), Preferences::options());
+}
 
 bool writePreference (const juce::String& key, const juce::var& value)
 {

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <optional>
 
 namespace velmora
 {
@@ -36,8 +37,18 @@ bool replaceFileContents (const juce::File& target, const juce::MemoryBlock& con
 /** Whether a file is one of the temporary files replaceFileContents writes. */
 bool isPartialSave (const juce::File& file);
 
-/** A store bound to the file and loaded from it; a missing or unreadable file gives an empty store.
-    Destroying it saves pending changes. */
+/** Whether the framework's XML reader can take this text whole. It reads past the end of text that
+    is not valid UTF-8, and never returns from a processing instruction ("<?...?>") inside an
+    element: a damaged settings, theme or state file with either must be refused before it gets
+    there. The text is `size` bytes of UTF-8 (up to a zero byte, if any). */
+bool isParsableXmlText (const char* text, int size);
+
+/** The text of a small XML file, or nothing when it is missing, larger than `maximumBytes`, or not
+    text the framework's reader can take (isParsableXmlText). */
+std::optional<juce::String> readXmlText (const juce::File& file, juce::int64 maximumBytes);
+
+/** A store bound to the file and loaded from it; a missing, unreadable or damaged file (one that is
+    not isParsableXmlText) gives an empty store. Destroying it saves pending changes. */
 std::unique_ptr<juce::PropertiesFile> openPreferences();
 
 /** One locked write: waits up to 2 s for the inter-process lock (and writes anyway without it),

@@ -2,6 +2,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <optional>
 
@@ -67,6 +68,37 @@ namespace
             processor.editorWidth.exchange (*width);
             processor.editorHeight.exchange (*height);
         }
+    }
+
+    /** Whether the framework's reader can take a block's text (the bytes it reads: at most the length
+        the block gives). It reads past the end of text that is not valid UTF-8, and never returns
+        from a processing instruction ("<?...?>") inside an element: a block with either is
+        malformed. A block too short to hold text is left to the reader, which refuses it. */
+    bool isParsableBlock (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes <= 8)
+            return true;
+
+        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+        if (length <= 0)
+            return true;
+
+        const auto* text = static_cast<const char*> (data) + 8;
+        const auto* end = text + std::min (sizeInBytes - 8, length);
+
+        if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end - text)))
+            return false;
+
+        end = std::find (text, end, '\0');
+
+        // No processing instruction after the first '<' that opens neither one nor a comment.
+        const char* root = text;
+        while ((root = std::find (root, end, '<')) != end && root + 1 != end && (root[1] == '?' || root[1] == '!'))
+            ++root;
+
+        const char pattern[] = { '<', '?' };
+        return std::search (root, end, std::begin (pattern), std::end (pattern)) == end;
     }
 
     /** The first child of a state that carries a parameter's id, whatever its tag. */
@@ -147,7 +179,7 @@ void PluginState::save (VelmoraAudioProcessor& processor, juce::MemoryBlock& des
 
 void PluginState::load (VelmoraAudioProcessor& processor, const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || ! isParsableBlock (data, sizeInBytes))
         return;
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

@@ -15,8 +15,9 @@ namespace PluginState
     /** Writes the block into `destination`, replacing what it held. */
     void save (VelmoraAudioProcessor& processor, juce::MemoryBlock& destination);
 
-    /** Applies a block. A malformed one (too short, another magic, a length of 0 or less, not XML,
-        another root) changes nothing; an editor size outside 1..20000 is ignored; a parameter
+    /** Applies a block. A malformed one (too short, another magic, a length of 0 or less, text that
+        is not valid UTF-8 or holds a processing instruction inside an element, not XML, another
+        root) changes nothing; an editor size outside 1..20000 is ignored; a parameter
         whose saved value is not a finite number gets its default. Also reads the older "uiScale". */
     void load (VelmoraAudioProcessor& processor, const void* data, int sizeInBytes);
 

@@ -58,10 +58,12 @@ bool writeThemeFile (const ThemePalette& theme, const juce::File& file)
 
 std::optional<ThemePalette> readThemeFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > ThemeFiles::maximumFileSize)
+    const auto text = readXmlText (file, ThemeFiles::maximumFileSize);
+
+    if (! text)
         return std::nullopt;
 
-    const auto root = juce::parseXML (file);
+    const auto root = juce::parseXML (*text);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("TSTEMA"))
         return std::nullopt;

@@ -1,10 +1,16 @@
-// The window: its remembered size, its scaling, the strip layouts and the single-face rule.
+// The window: its remembered size, its scaling, the strip layouts, the single-face rule, and the
+// window open while an audio thread plays.
 
 #include "EditorFixture.h"
 #include "ui/LangTooltipWindow.h"
 #include "ui/TitleButton.h"
 #include "ui/VelmoraLookAndFeel.h"
 #include "themes/ThemeSelection.h"
+#include "support/Signals.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -365,4 +371,59 @@ TEST_F (EditorWindow, TooltipsSitBesideThePointerAndWrap)
     const auto longTip = lookAndFeel.getTooltipBounds (juce::String::repeatedString ("word ", 40), { 100, 100 }, parent);
     EXPECT_LE (longTip.getWidth(), 320 + 20);
     EXPECT_GT (longTip.getHeight(), 2 * nearOrigin.getHeight() - 14);
+}
+
+TEST_F (EditorWindow, ShowsWhatAnAudioThreadPlaysWhileAutomationStatesAndResetsComeAndGo)
+{
+    // As in a host: the audio thread plays while the window refreshes on its own timer, automation
+    // arrives on the audio thread, and the message thread saves and sets states and resets the
+    // loudness. scripts/test also runs this under the thread sanitizer.
+    auto& playing = *processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (playing.createEditorIfNeeded());
+    ASSERT_NE (dynamic_cast<VelmoraEditor*> (editor.get()), nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    auto& window = dynamic_cast<VelmoraEditor&> (*editor).getContent();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        const auto tone = sine (48000.0, 1000.0, fromDecibels (-18.0), 480); // whole periods: it repeats
+        auto* automated = playing.parameters.getParameter ("lufs_m");
+
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, tone.data(), 480);
+
+            playing.processBlock (buffer, midi);
+
+            if (++blocks % 20 == 0)
+                automated->setValueNotifyingHost (blocks % 40 == 0 ? 1.0f : 0.0f);
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (5)); // twice real time
+        }
+    });
+
+    juce::MemoryBlock state;
+    for (int round = 0; round < 20; ++round)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+        playing.getStateInformation (state);
+        playing.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        playing.requestLoudnessReset();
+    }
+
+    // Long enough for the needle to settle: -18 dBFS reads 0 VU, the calibration mark.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    const double needle = window.face (0).getNeedle();
+
+    running = false;
+    audio.join();
+    editor.reset();
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_NEAR (needle, 0.7079458067484934, 0.01);
 }

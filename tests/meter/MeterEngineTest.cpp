@@ -258,6 +258,31 @@ TEST (MeterEngine, NonFiniteSamplesCountAsSilence)
     EXPECT_EQ (meterInBlocks (dirty, &dirty, 256), meterInBlocks (clean, &clean, 256));
 }
 
+TEST (MeterEngine, TheLargestFloatsReadAsThreeHundredDecibelsAndEveryReadingStaysANumber)
+{
+    // What a broken source upstream may send, found by the soak: the largest floats, on one channel
+    // or both, in phase and against each other.
+    const float largest = std::numeric_limits<float>::max();
+    std::vector<float> left (4800), right (4800);
+
+    for (size_t n = 0; n < left.size(); ++n)
+    {
+        left[n] = n % 3 == 0 ? largest : 0.25f;
+        right[n] = n % 2 == 0 ? -largest : largest;
+    }
+
+    MeterEngine engine;
+    MeterSnapshot snapshot;
+    engine.prepare (48000.0);
+    engine.process (left.data(), right.data(), 4800);
+    engine.publish (snapshot);
+
+    for (float value : readAll (snapshot))
+        ASSERT_TRUE (std::isfinite (value)) << value;
+
+    EXPECT_NEAR (takePeak (snapshot.channels[0].truePeak[embeddedReader]), 1.0e15f, 1.0e14f);
+}
+
 TEST (MeterEngine, ReaderSlotsTakeTheirPeaksIndependently)
 {
     const auto loud = sine (48000.0, 1000.0, 0.8, 4800);

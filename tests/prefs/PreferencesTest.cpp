@@ -3,6 +3,7 @@
 
 #include "prefs/Preferences.h"
 #include "support/ChildProcessModes.h"
+#include "support/FuzzFindings.h"
 #include "support/UserFixture.h"
 #include "prefs/TipsChoice.h"
 
@@ -149,5 +150,26 @@ TEST_F (PreferencesStore, ASaveCutShortOrKilledHalfWayLeavesThePreviousFileByteF
         }
 
         EXPECT_EQ (partials, c.partialFiles);
+    }
+}
+
+TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndTheNextWriteReplacesIt)
+{
+    // The reader runs past the end of text that is not valid UTF-8 and never returns from a
+    // processing instruction inside an element. The first file, found by the settings fuzz target,
+    // has both; the second has a byte that starts no character; the third, an instruction.
+    const char notUtf8[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\x80\"/></PROPERTIES>";
+    const char instruction[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><?x?>t</PROPERTIES>";
+    const juce::MemoryBlock files[] = { fuzzedSettingsFile(), bytesOf (notUtf8), bytesOf (instruction) };
+    Preferences::file().getParentDirectory().createDirectory();
+
+    for (const auto& bytes : files)
+    {
+        ASSERT_TRUE (Preferences::file().replaceWithData (bytes.getData(), bytes.getSize()));
+        forgetTips();
+        EXPECT_TRUE (tipsOn()); // the damaged "off" is not read
+        forgetTips();
+        EXPECT_TRUE (writePreference ("theme", 1));
+        EXPECT_EQ (storedValue ("theme"), "1");
     }
 }

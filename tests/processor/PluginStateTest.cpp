@@ -1,6 +1,7 @@
 // Saved instance state: round trips, the older scale attribute, and hand-built damaged blocks.
 
 #include "processor/VelmoraAudioProcessor.h"
+#include "support/FuzzFindings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,17 @@ juce::MemoryBlock blockOf (const juce::String& xml, juce::uint32 magic = 0x21324
     out.writeInt (length.value_or (static_cast<juce::int32> (xml.getNumBytesAsUTF8())));
     out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
     out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** The same block around raw bytes, which need not be valid UTF-8. */
+template <size_t size>
+juce::MemoryBlock rawBlock (const char (&text)[size])
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (size - 1));
+    out.write (text, size);
     return out.getMemoryBlock();
 }
 
@@ -280,4 +292,27 @@ TEST (PluginState, OutOfRangeValuesAreBroughtIntoRange)
     const auto block = blockOf (stateXml ("", "-99"));
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (raw (processor, "cal"), -24.0f);
+}
+
+TEST (PluginState, TextTheFrameworksReaderCannotTakeIsAMalformedBlock)
+{
+    // The reader runs past the end of text that is not valid UTF-8 (the first, found by the state
+    // fuzz target, and the second) and never returns from a processing instruction inside an element
+    // (the third). Each block changes nothing, at once.
+    const juce::MemoryBlock blocks[] = {
+        test::fuzzedStateBlock(),
+        rawBlock ("<STATE uiW=\"800\" uiH=\"450\"><PARAM id=\"meter\" value=\"1\"/></STATE>\xe2\x82"),
+        blockOf ("<STATE uiW=\"800\" uiH=\"450\"><?x?>t<PARAM id=\"meter\" value=\"1\"/></STATE>"),
+    };
+
+    for (const auto& block : blocks)
+    {
+        VelmoraAudioProcessor processor;
+        const auto good = blockOf (stateXml ("uiW=\"960\" uiH=\"540\""));
+        processor.setStateInformation (good.getData(), static_cast<int> (good.getSize()));
+
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (raw (processor, "meter"), 2.0f);
+        EXPECT_EQ (processor.editorWidth.load(), 960);
+    }
 }

@@ -57,6 +57,25 @@ void fillWithHostileSamples (juce::AudioBuffer<float>& buffer, unsigned seed)
             buffer.setSample (c, n, n % 5 == 0 ? specials[(static_cast<size_t> (n) / 5 + static_cast<size_t> (c)) % 7] : uniform (random));
 }
 
+/** Every value the processor publishes, each reader slot's peaks taken. */
+std::vector<float> publishedValues (VelmoraAudioProcessor& processor)
+{
+    auto& s = processor.snapshot;
+    std::vector<float> published { s.momentary.load(), s.shortTerm.load(), s.integrated.load() };
+
+    for (auto& channel : s.channels)
+    {
+        published.insert (published.end(), { channel.vu.load(), channel.ppm[0].load(), channel.ppm[1].load() });
+
+        for (int slot = 0; slot < readerSlotCount; ++slot)
+            published.insert (published.end(),
+                              { takePeak (channel.vuPeak[slot]), takePeak (channel.truePeak[slot]), takePeak (channel.ppmPeak[slot][0]),
+                                takePeak (channel.ppmPeak[slot][1]) });
+    }
+
+    return published;
+}
+
 void process (VelmoraAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;
@@ -327,18 +346,7 @@ TEST (Processor, AbsurdSampleRatesNeverPublishInfinityOrNaN)
 
                 process (*processor, buffer);
 
-                auto& s = processor->snapshot;
-                std::vector<float> published { s.momentary.load(), s.shortTerm.load(), s.integrated.load() };
-
-                for (auto& channel : s.channels)
-                {
-                    published.insert (published.end(), { channel.vu.load(), channel.ppm[0].load(), channel.ppm[1].load() });
-
-                    for (int slot = 0; slot < readerSlotCount; ++slot)
-                        published.insert (published.end(),
-                                          { takePeak (channel.vuPeak[slot]), takePeak (channel.truePeak[slot]), takePeak (channel.ppmPeak[slot][0]),
-                                            takePeak (channel.ppmPeak[slot][1]) });
-                }
+                const auto published = publishedValues (*processor);
 
                 for (size_t i = 0; i < published.size(); ++i)
                     ASSERT_TRUE (std::isfinite (published[i])) << "value " << i << " after block " << block;
@@ -347,5 +355,35 @@ TEST (Processor, AbsurdSampleRatesNeverPublishInfinityOrNaN)
             // The needle still moves: it is driven, not frozen.
             EXPECT_GT (processor->snapshot.channels[0].vu.load(), 0.1f);
         }
+    }
+}
+
+TEST (Processor, SurvivesAHostThatNeverPreparesItOrSendsLongerBlocksThanItSaid)
+{
+    // Hosts that break the rules: audio before any preparation, and blocks past the size prepared.
+    struct Case
+    {
+        bool prepared;
+        int samples;
+    };
+    const Case cases[] = { { false, 1 }, { false, 512 }, { false, 70000 }, { true, 256 }, { true, 257 }, { true, 4096 }, { true, 70000 } };
+    const auto unprepared = std::make_unique<VelmoraAudioProcessor>();
+    const auto prepared = preparedProcessor (2, 48000.0, 256);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.prepared ? "prepared for 256, " : "never prepared, ") << c.samples << " samples");
+        auto& processor = c.prepared ? *prepared : *unprepared;
+        juce::AudioBuffer<float> buffer (2, c.samples);
+        fillWithHostileSamples (buffer, static_cast<unsigned> (c.samples));
+        const juce::AudioBuffer<float> original (buffer);
+
+        process (processor, buffer);
+
+        for (int channel = 0; channel < 2; ++channel)
+            ASSERT_EQ (std::memcmp (buffer.getReadPointer (channel), original.getReadPointer (channel), sizeof (float) * static_cast<size_t> (c.samples)), 0);
+
+        for (float value : publishedValues (processor))
+            ASSERT_TRUE (std::isfinite (value)) << value;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "prefs/Preferences.h"
 #include "support/ChildProcessModes.h"
+#include "support/FuzzFindings.h"
 #include "support/UserFixture.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
@@ -252,5 +253,26 @@ TEST_F (ThemeFileTest, ASaveCutShortOrKilledHalfWayLeavesThePreviousFileByteForB
             partials += isPartialSave (child) ? 1 : 0;
 
         EXPECT_EQ (partials, c.partialFiles);
+    }
+}
+
+TEST_F (ThemeFileTest, TextTheFrameworksReaderCannotTakeIsNoTheme)
+{
+    // The reader runs past the end of text that is not valid UTF-8 (the first, found by the theme
+    // fuzz target, and the second) and never returns from a processing instruction inside an element
+    // (the third).
+    const std::string good = "<TSTEMA nombre=\"Verde\" " + std::string (goodColours) + ">";
+    const auto bytes = [] (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); };
+    const juce::MemoryBlock files[] = { fuzzedThemeFile(), bytes (good + "\xc3</TSTEMA>"), bytes (good + "<?x?>t</TSTEMA>") };
+
+    // The same file without the damage is a theme.
+    const auto file = themesFolder().getChildFile ("Roto.tstema");
+    ASSERT_TRUE (writeText ("Roto.tstema", good + "</TSTEMA>").existsAsFile());
+    ASSERT_TRUE (readThemeFile (file).has_value());
+
+    for (const auto& damaged : files)
+    {
+        ASSERT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+        EXPECT_FALSE (readThemeFile (file).has_value()) << damaged.getSize();
     }
 }

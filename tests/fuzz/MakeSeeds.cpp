@@ -1,0 +1,216 @@
+// Writes the seed corpora and dictionaries of the fuzz targets into a folder: a subfolder per target
+// ("state", "theme", "settings", "audio") and a dictionary per target beside them. Everything is made
+// here, with the plug-in's own code and libsndfile, and the inputs earlier runs found are added.
+
+#include "FuzzSupport.h"
+
+#include "prefs/Preferences.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "support/FuzzFindings.h"
+#include "themes/FamilyThemes.h"
+#include "themes/ThemeFiles.h"
+#include "themes/ThemePalette.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+juce::File out;
+
+void writeSeed (const char* target, const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    const auto file = out.getChildFile (target).getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    velmora::fuzz::require (file.replaceWithData (bytes.getData(), bytes.getSize()), "cannot write a seed");
+}
+
+void writeText (const char* target, const juce::String& name, const juce::String& text)
+{
+    writeSeed (target, name, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+
+void writeDictionary (const char* target, const juce::StringArray& tokens)
+{
+    juce::String text;
+
+    for (const auto& token : tokens)
+        text << "\"" << token.replace ("\\", "\\\\").replace ("\"", "\\\"") << "\"\n";
+
+    out.getChildFile (juce::String (target) + ".dict").replaceWithText (text);
+}
+
+juce::MemoryBlock firstBytes (const juce::MemoryBlock& bytes, size_t count) { return juce::MemoryBlock (bytes.getData(), juce::jmin (count, bytes.getSize())); }
+
+void stateSeeds()
+{
+    const auto save = [] (const juce::String& name, const std::function<void (velmora::VelmoraAudioProcessor&)>& change) {
+        velmora::VelmoraAudioProcessor processor;
+        change (processor);
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        writeSeed ("state", name, block);
+        return block;
+    };
+
+    const auto plain = save ("defaults", [] (auto&) {});
+    save ("every-parameter-high", [] (auto& p) {
+        for (auto* parameter : p.getParameters())
+            parameter->setValueNotifyingHost (1.0f);
+    });
+    save ("every-parameter-low-and-a-size", [] (auto& p) {
+        for (auto* parameter : p.getParameters())
+            parameter->setValueNotifyingHost (0.0f);
+
+        p.editorWidth.exchange (960);
+        p.editorHeight.exchange (540);
+    });
+
+    // Blocks an older or later version, or a careless host, might hand back.
+    const auto block = [] (const juce::String& xmlText) {
+        juce::MemoryBlock b;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), b);
+        return b;
+    };
+    writeSeed ("state", "old-scale", block ("<STATE uiScale=\"1.5\"><PARAM id=\"mode\" value=\"2\"/></STATE>"));
+    writeSeed ("state", "extras",
+               block ("<STATE uiW=\"1e4\" uiH=\"-5\" otro=\"x\"><PARAM id=\"mode\" value=\"nan\"/><PARAM id=\"mode\" value=\"1\"/>"
+                      "<PARAM id=\"zzz\" value=\"3\"/><HIJO><PARAM id=\"cal\"/></HIJO></STATE>"));
+    writeSeed ("state", "cut-short", firstBytes (plain, plain.getSize() / 2));
+    writeSeed ("state", "found-not-utf8", velmora::test::fuzzedStateBlock());
+
+    writeDictionary ("state",
+                     { "VC2!", "<STATE", "</STATE>", "<PARAM", "/>", "id=\"", "value=\"", "uiW=\"", "uiH=\"", "uiScale=\"", "mode", "nan", "inf", "-1e308",
+                       "1e4", "20000", "20001" });
+}
+
+void themeSeeds()
+{
+    for (int i = 0; i < velmora::familyThemeCount; ++i)
+    {
+        const auto file = out.getChildFile ("theme").getChildFile (juce::String (velmora::familyKey (i)) + velmora::ThemeFiles::extension);
+        velmora::fuzz::require (velmora::writeThemeFile (velmora::familyTheme (i, i % 2 == 0), file), "cannot write a theme seed");
+    }
+
+    juce::String attributes;
+    for (int role = 0; role < velmora::colourRoleCount; ++role)
+        attributes << velmora::roleKey (role) << "=\"" << (role % 2 == 0 ? "#0b1311" : " 2FC08A ") << "\" ";
+
+    writeText ("theme", "no-name.tstema", "<tstema " + attributes + "/>");
+    writeSeed ("theme", "found-not-utf8.tstema", velmora::test::fuzzedThemeFile());
+    writeText ("theme", "escaped-name.tstema", "<TSTEMA nombre=\"&lt;Ma&#241;ana&gt; &amp; &#10;\" " + attributes + "><hijo/></TSTEMA>");
+
+    juce::StringArray tokens { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                               "<TSTEMA",
+                               "</TSTEMA>",
+                               "/>",
+                               "nombre=\"",
+                               "version=\"1\"",
+                               "#",
+                               "&amp;",
+                               "&#",
+                               "<!--",
+                               "-->",
+                               "<![CDATA[",
+                               "]]>",
+                               "<!DOCTYPE" };
+
+    for (int role = 0; role < velmora::colourRoleCount; ++role)
+        tokens.add (juce::String (velmora::roleKey (role)) + "=\"");
+
+    writeDictionary ("theme", tokens);
+}
+
+void settingsSeeds()
+{
+    // Written by the plug-in's own store, in a home folder of this run's own.
+    const auto home = velmora::fuzz::scratchFolder ("velmora-seeds-home");
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+
+    velmora::writePreference ("lang", true);
+    velmora::writePreference ("tips", false);
+    velmora::writePreference ("theme", 1);
+    velmora::writePreference ("temaPropio", "familia:jade");
+    velmora::writePreference ("otraFuncion", "<DATOS a=\"1\"><B/></DATOS>");
+
+    juce::MemoryBlock written;
+    velmora::Preferences::file().loadFileAsData (written);
+    writeSeed ("settings", "written", written);
+    writeSeed ("settings", "cut-short", firstBytes (written, written.getSize() * 2 / 3));
+    writeSeed ("settings", "found-instruction", velmora::test::fuzzedSettingsFile());
+    writeText ("settings", "one-value", "<PROPERTIES><VALUE name=\"lang\" val=\"0\"/></PROPERTIES>");
+    home.deleteRecursively();
+
+    writeDictionary ("settings",
+                     { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<PROPERTIES>", "</PROPERTIES>", "<VALUE", "name=\"", "val=\"", "/>", "lang", "tips",
+                       "theme", "temaPropio", "familia:", "&amp;", "&#" });
+}
+
+void audioSeeds()
+{
+    struct Seed
+    {
+        const char* name;
+        int format;
+        int channels;
+    };
+    const Seed seeds[] = {
+        { "pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2 },   { "float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2 },
+        { "mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1 },    { "surround.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6 },
+        { "pcm24.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2 }, { "flac16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2 },
+        { "vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2 },  { "rf64.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2 },
+    };
+
+    for (const auto& seed : seeds)
+    {
+        // 50 ms of a 1 kHz tone at 8 kHz, the lowest rate the meter takes.
+        const auto file = out.getChildFile ("audio").getChildFile (seed.name);
+        file.getParentDirectory().createDirectory();
+
+        SF_INFO info {};
+        info.samplerate = 8000;
+        info.channels = seed.channels;
+        info.format = seed.format;
+        SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+        velmora::fuzz::require (sound != nullptr, "libsndfile cannot write a seed");
+
+        std::vector<float> frames (400 * static_cast<size_t> (seed.channels));
+        for (size_t n = 0; n < frames.size(); ++n)
+            frames[n] =
+                static_cast<float> (0.5 * std::sin (2.0 * 3.141592653589793 * 1000.0 * static_cast<double> (n / static_cast<size_t> (seed.channels)) / 8000.0));
+
+        sf_writef_float (sound, frames.data(), 400);
+        sf_close (sound);
+
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        writeSeed ("audio", juce::String ("cut-") + seed.name, firstBytes (bytes, bytes.getSize() / 2));
+    }
+
+    writeDictionary ("audio",
+                     { "RIFF", "WAVE", "fmt ", "data", "RF64", "ds64", "FORM", "AIFF", "AIFC", "COMM", "SSND", "fLaC", "OggS", "vorbis", "OpusHead", "ID3",
+                       "LIST", "bext" });
+}
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: velmora_fuzz_seeds FOLDER\n";
+        return 2;
+    }
+
+    out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    out.createDirectory();
+    velmora::fuzz::startJuce();
+
+    stateSeeds();
+    themeSeeds();
+    settingsSeeds();
+    audioSeeds();
+    return 0;
+}

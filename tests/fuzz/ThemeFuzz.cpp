@@ -1,0 +1,43 @@
+// Any bytes as a theme file in the themes folder. The reader refuses it or gives a theme whose name
+// fits the limit; a theme it gives is written and read back as the same theme.
+
+#include "FuzzSupport.h"
+
+#include "themes/ThemeFiles.h"
+
+#include <cstdint>
+
+namespace
+{
+juce::File folder;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    velmora::fuzz::startJuce();
+    folder = velmora::fuzz::scratchFolder ("velmora-fuzz-theme");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    using velmora::fuzz::require;
+
+    const auto file = folder.getChildFile ("entrada.tstema");
+    require (file.replaceWithData (data, size), "cannot write the input");
+
+    const auto theme = velmora::readThemeFile (file);
+
+    if (! theme)
+        return 0;
+
+    require (theme->name.length() <= velmora::ThemeFiles::maximumNameLength, "a name over the limit");
+
+    const auto copy = folder.getChildFile ("copia.tstema");
+    require (velmora::writeThemeFile (*theme, copy), "a theme that was read cannot be written");
+    const auto again = velmora::readThemeFile (copy);
+    require (again.has_value(), "a written theme cannot be read");
+    require (again->colours == theme->colours, "the colours changed on the way");
+    require (again->name == theme->name, "the name changed on the way");
+    return 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace velmora::test
+{
+
+// Inputs the fuzz targets found, kept as regression cases: the unit tests check that each is
+// refused, and the fuzz seeds include them, so every fuzz run passes them under the sanitizers.
+
+/** Bytes of a text literal, without its terminating zero. */
+template <size_t size>
+juce::MemoryBlock bytesOf (const char (&text)[size])
+{
+    return juce::MemoryBlock (text, size - 1);
+}
+
+/** A state block whose text is not valid UTF-8: the framework's XML reader read past its end. */
+inline juce::MemoryBlock fuzzedStateBlock()
+{
+    return bytesOf ("VC2!\xba\x01\x00\x00<\x3fxml versioRAM id=\x22lufs_hold\x22 value=\x22"
+                    "3.STATE><PARAM id=\x22meter\x22"
+                    " value=\x22"
+                    "2.0\x22/><PARAM id=/><P id=\x22meter\x22 value=\x22"
+                    "2\x22-6.0\x22/><PARAM id=\x22hold"
+                    "\x22 value=\x22"
+                    "3.0\x22/><PARAM id=\x22mod\x22/><PARAM id=/><P  id=\x22ppm_cal\x22 value=\x22-6.0\x22"
+                    "/><PARAM id=\x22ppm_hold\x22 va\x22\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                    "1.0=\x22UTF-8\x22\x3f>"
+                    " \x3fSTATE");
+}
+
+/** A theme file whose declaration is not valid UTF-8: the reader read past its end. */
+inline juce::MemoryBlock fuzzedThemeFile()
+{
+    return bytesOf ("<\x3fxm\x1e vers\x97\x90n=\x22"
+                    "1.0\x22 encoding=\x22U<UTF-\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                    "\xff\xffXXXXXXXXXXXXXXXHXXXXXXXXXXXXXXX\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xdf\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                    "9\x22\x3f>\x0d"
+                    "\x0a\x0d\x0a<TSTEMA version=\x22"
+                    "2\x22 nomTFbre");
+}
+
+/** A settings file with a processing instruction inside an element, on which the reader never
+    returned (and a byte that starts no UTF-8 character). */
+inline juce::MemoryBlock fuzzedSettingsFile()
+{
+    return bytesOf ("<\x3fxml version=\x22"
+                    "1.0\x22 encoding=\x22UTF-8\x22\x3f>\x0d\x0a\x0d\x0a<PROPERTIES>\x0d\x0a  <VAL"
+                    "UE name=\x22lang\x22 val=\x22"
+                    "2\x22;>\x0d\x0a <\x3fxml version=\x22"
+                    "1.0\x22 encoding=\x22UTF-8\x22"
+                    "\x3f>n=\x22theme\x22 val=\x22"
+                    "1ng=\x22UTF-8\x22\x3f>\x0d\x0a\x0d\x0a<PROPERTIES>\x0d\x0a  <VALUE na"
+                    "me=\x22lang\x22 val=\x22"
+                    "1\x22;>\x0d\x0a  <VALUE \xdd"
+                    "ame=\x22"
+                    "aFuncion\x22>\x0d\x0a    <DATOS "
+                    "a=\x22"
+                    "2\x22>\x0d\x0a      <B/>\x0d\x0a    </DATOS>\x0d\x0a  </VALUE>\x0d\x0a</PROPERTIES>\x0d\x0a");
+}
+
+} // namespace velmora::test
