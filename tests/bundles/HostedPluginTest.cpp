@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -49,9 +50,9 @@ void fillHostile (juce::AudioBuffer<float>& buffer, std::mt19937& random)
 }
 
 /** One block of silence: LV2 carries parameter changes to and from the plug-in with the audio. */
-void processSilence (juce::AudioPluginInstance& instance)
+void processSilence (juce::AudioPluginInstance& instance, int samples = 512)
 {
-    juce::AudioBuffer<float> buffer (2, 512);
+    juce::AudioBuffer<float> buffer (2, samples);
     buffer.clear();
     juce::MidiBuffer midi;
     instance.processBlock (buffer, midi);
@@ -284,31 +285,164 @@ TEST_P (HostedPlugin, StateRestoresIntoAFreshInstanceAndACorruptOneIsHarmless)
         EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (100);
 }
 
-TEST_P (HostedPlugin, ManyInstancesLiveAndDieInOneProcess)
+TEST_P (HostedPlugin, SixtyFourInstancesPlayOnTwoThreadsWhileEditorsComeAndGoAndDieInRandomOrder)
 {
+    constexpr int count = 64;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
 
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        instances.push_back (hosted.instantiate (i % 2 == 0 ? 44100.0 : 96000.0, 256));
+        const double rate = i % 3 == 0 ? 44100.0 : i % 3 == 1 ? 48000.0 : 96000.0;
+        instances.push_back (hosted.instantiate (rate, 256));
         ASSERT_NE (instances.back(), nullptr);
+        instances.back()->prepareToPlay (rate, 256);
     }
 
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, 256);
+    // Two audio threads, as a host spreads its tracks over two cores: each plays every other instance.
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks[2] { { 0 }, { 0 } }, changed { 0 };
+    const auto play = [&] (int first) {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        std::mt19937 random (static_cast<unsigned> (first + 1));
 
-    for (int round = 0; round < 4; ++round)
-    {
-        for (auto& instance : instances)
+        while (running)
         {
-            buffer.clear();
-            buffer.setSample (0, round, 0.5f);
-            instance->processBlock (buffer, midi);
-            EXPECT_EQ (buffer.getSample (0, round), 0.5f);
+            for (int i = first; i < count; i += 2)
+            {
+                fillHostile (buffer, random);
+                const juce::AudioBuffer<float> original (buffer);
+                instances[static_cast<size_t> (i)]->processBlock (buffer, midi);
+                changed += sameBits (buffer, original) ? 0 : 1;
+            }
+
+            ++blocks[first];
+        }
+    };
+    std::thread one (play, 0), two (play, 1);
+
+    // The message thread opens windows on a few instances at a time and closes them in any order.
+    std::mt19937 random (64);
+    for (int round = 0; round < 6; ++round)
+    {
+        std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
+
+        for (int k = 0; k < 6; ++k)
+        {
+            auto& instance = *instances[random() % count];
+
+            if (instance.getActiveEditor() == nullptr)
+            {
+                editors.emplace_back (instance.createEditorIfNeeded());
+                ASSERT_NE (editors.back(), nullptr);
+                editors.back()->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+                editors.back()->setVisible (true);
+            }
+        }
+
+        // The host's window for an LV2 editor answers the server's news about it on a later
+        // message; it must see them all before it goes, as it does in a host a person clicks in.
+        pumpMessages (250);
+        std::shuffle (editors.begin(), editors.end(), random);
+        editors.clear();
+        pumpMessages (50);
+    }
+
+    running = false;
+    one.join();
+    two.join();
+    EXPECT_GT (blocks[0].load(), 0);
+    EXPECT_GT (blocks[1].load(), 0);
+    EXPECT_EQ (changed.load(), 0) << "blocks whose audio did not pass bit for bit";
+
+    std::shuffle (instances.begin(), instances.end(), random);
+    while (! instances.empty())
+        instances.pop_back();
+}
+
+TEST_P (HostedPlugin, SurvivesAHostThatBreaksTheRules)
+{
+    juce::MidiBuffer midi;
+    std::mt19937 random (13);
+
+    // A VST3 host promises, in setupProcessing, that it prepares the plug-in before the first block
+    // and never sends a longer block than it said; the framework's VST3 wrapper copies every block
+    // through a buffer of that size before the plug-in sees it. Those promises are the format's, so
+    // only LV2 hosts are held to blocks longer than announced and to audio before any preparation.
+    if (! isVst3())
+    {
+        auto longer = hosted.instantiate (48000.0, 256);
+        ASSERT_NE (longer, nullptr);
+        longer->prepareToPlay (48000.0, 256);
+
+        for (int samples : { 257, 512, 4096, 16384 })
+        {
+            juce::AudioBuffer<float> buffer (2, samples);
+            fillHostile (buffer, random);
+            const juce::AudioBuffer<float> original (buffer);
+            longer->processBlock (buffer, midi);
+            EXPECT_TRUE (sameBits (buffer, original)) << samples << " samples after preparing for 256";
+        }
+
+        auto unprepared = hosted.instantiate (48000.0, 512);
+        ASSERT_NE (unprepared, nullptr);
+
+        for (int samples : { 512, 64, 3000 })
+        {
+            juce::AudioBuffer<float> buffer (2, samples);
+            fillHostile (buffer, random);
+            const juce::AudioBuffer<float> original (buffer);
+            unprepared->processBlock (buffer, midi);
+            EXPECT_TRUE (sameBits (buffer, original)) << samples << " samples, never prepared";
         }
     }
 
-    instances.clear();
+    // States set, and saved, on the message thread while the audio thread plays.
+    auto playing = hosted.instantiate (48000.0, 256);
+    ASSERT_NE (playing, nullptr);
+    playing->prepareToPlay (48000.0, 256);
+    juce::MemoryBlock saved;
+    playing->getStateInformation (saved);
+    juce::MemoryBlock damaged (saved);
+    for (size_t i = 8; i < damaged.getSize(); i += 5)
+        damaged[i] = static_cast<char> (damaged[i] ^ 0x33);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 }, changed { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        std::mt19937 noise (17);
+
+        while (running)
+        {
+            fillHostile (buffer, noise);
+            const juce::AudioBuffer<float> original (buffer);
+            playing->processBlock (buffer, midi);
+            changed += sameBits (buffer, original) ? 0 : 1;
+            ++blocks;
+        }
+    });
+
+    for (int round = 0; round < 60; ++round)
+    {
+        const auto& state = round % 3 == 2 ? damaged : saved;
+        playing->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        juce::MemoryBlock again;
+        playing->getStateInformation (again);
+        pumpMessages (2);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (changed.load(), 0) << "blocks whose audio did not pass bit for bit";
+
+    // The instance still answers as a fresh one: its parameters at their defaults.
+    playing->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    processSilence (*playing, 256);
+    pumpMessages (50);
+    for (auto* p : velmoraParameters (*playing))
+        EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (100);
 }
 
 TEST_P (HostedPlugin, EditorComesAndGoesWhileAudioRuns)

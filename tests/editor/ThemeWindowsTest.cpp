@@ -68,6 +68,12 @@ juce::StringArray buttonTexts (juce::Component& window)
     return texts;
 }
 
+bool hasFocus (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    return peer != nullptr && peer->isFocused() && juce::Process::isForegroundProcess();
+}
+
 /** A menu as lines: "200 Black glass *" for an item (the star when ticked), "# title" for a
     section header, "--" for a separator. */
 juce::StringArray linesOf (const juce::PopupMenu& menu)
@@ -138,6 +144,14 @@ protected:
     {
         content().openAboutPanel();
         pump();
+
+        // A user reads the panel before clicking: by then the server has given it the focus. A click
+        // before that, on a busy machine, lets the focus news arrive after the menu has opened,
+        // and the menu closes as if the user had gone to another application.
+        for (int waited = 0; waited < 3000 && ! hasFocus (*content().aboutPanel()); waited += 20)
+            pump (20);
+
+        pump (50);
         content().aboutPanel()->triggerButtonClick (isEnglish() ? "Themes" : "Temas");
 
         // The menu opens asynchronously; on a busy machine that can take a while.
