@@ -65,6 +65,14 @@ std::optional<juce::String> readXmlText (const juce::File& file, juce::int64 max
     if (! isParsableXmlText (text, size))
         return std::nullopt;
 
+    const auto* end = text + size;
+    const char byteOrderMark[] = { '\xef', '\xbb', '\xbf' };
+    const auto* first = size >= 3 && std::equal (std::begin (byteOrderMark), std::end (byteOrderMark), text) ? text + 3 : text;
+    first = std::find_if (first, end, [] (char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; });
+
+    if (first == end || *first != '<')
+        return std::nullopt;
+
     return juce::String::createStringFromData (text, size);
 }
 

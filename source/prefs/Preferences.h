@@ -43,8 +43,11 @@ bool isPartialSave (const juce::File& file);
     there. The text is `size` bytes of UTF-8 (up to a zero byte, if any). */
 bool isParsableXmlText (const char* text, int size);
 
-/** The text of a small XML file, or nothing when it is missing, larger than `maximumBytes`, or not
-    text the framework's reader can take (isParsableXmlText). */
+/** The text of a small XML file, or nothing when it is missing, larger than `maximumBytes`, not
+    text the framework's reader can take (isParsableXmlText), or not XML at all: its first mark,
+    after a byte-order mark and white space, must open an element, a declaration or a comment. (The
+    framework's settings store would otherwise read a file that starts "PROP" or "CPRP" in its binary
+    forms, unpacking the second, from whatever bytes follow.) */
 std::optional<juce::String> readXmlText (const juce::File& file, juce::int64 maximumBytes);
 
 /** A store bound to the file and loaded from it; a missing, unreadable or damaged file (one that is
