@@ -34,9 +34,58 @@ namespace
     }
 }
 
+namespace
+{
+    /** Whether the bytes are UTF-8 as the standard defines it: no stray continuation byte, no
+        character spelt with more bytes than it needs, no surrogate, nothing past U+10FFFF. The
+        framework's own check lets the longer spellings through, which its reader then decodes to
+        other characters than its writer spells them with. */
+    bool isStrictUtf8 (const unsigned char* text, const unsigned char* end)
+    {
+        while (text != end)
+        {
+            const unsigned char lead = *text++;
+
+            if (lead < 0x80)
+                continue;
+
+            int following = 0;
+            unsigned char lowest = 0x80, highest = 0xbf; // the bounds of the byte after the lead
+
+            if (lead >= 0xc2 && lead <= 0xdf)
+                following = 1;
+            else if (lead >= 0xe0 && lead <= 0xef)
+            {
+                following = 2;
+                lowest = lead == 0xe0 ? 0xa0 : 0x80;
+                highest = lead == 0xed ? 0x9f : 0xbf;
+            }
+            else if (lead >= 0xf0 && lead <= 0xf4)
+            {
+                following = 3;
+                lowest = lead == 0xf0 ? 0x90 : 0x80;
+                highest = lead == 0xf4 ? 0x8f : 0xbf;
+            }
+            else
+                return false;
+
+            if (end - text < following || *text < lowest || *text > highest)
+                return false;
+
+            for (int i = 0; i < following; ++i)
+                if ((*text++ & 0xc0) != 0x80)
+                    return false;
+        }
+
+        return true;
+    }
+}
+
 bool isParsableXmlText (const char* text, int size)
 {
-    if (! juce::CharPointer_UTF8::isValidString (text, size))
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+    if (size < 0 || ! isStrictUtf8 (bytes, bytes + size))
         return false;
 
     const auto* end = text + size;

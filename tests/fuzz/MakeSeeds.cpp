@@ -142,6 +142,7 @@ void settingsSeeds()
     writeSeed ("settings", "cut-short", firstBytes (written, written.getSize() * 2 / 3));
     writeSeed ("settings", "found-instruction", velmora::test::fuzzedSettingsFile());
     writeSeed ("settings", "found-binary", velmora::test::fuzzedBinarySettingsFile());
+    writeSeed ("settings", "found-overlong", velmora::test::fuzzedOverlongSettingsFile());
     writeText ("settings", "one-value", "<PROPERTIES><VALUE name=\"lang\" val=\"0\"/></PROPERTIES>");
     home.deleteRecursively();
 

@@ -158,18 +158,26 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
     // The reader runs past the end of text that is not valid UTF-8 and never returns from a
     // processing instruction inside an element. The first file, found by the settings fuzz target,
     // has both; the second has a byte that starts no character; the third, an instruction. The
-    // fourth, also the fuzz target's, is in the framework's binary form.
+    // fourth and fifth, also the fuzz target's, are in the framework's binary form and spell a
+    // character with more bytes than UTF-8 allows; then that spelling and a surrogate by hand.
     const char notUtf8[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\x80\"/></PROPERTIES>";
+    const char overlong[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\xc1\x88\"/></PROPERTIES>";
+    const char surrogate[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\xed\xa0\x80\"/></PROPERTIES>";
     const char instruction[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><?x?>t</PROPERTIES>";
     // The framework's binary forms are no settings file of ours: the plain one ("PROP", a count,
     // then each key and value as a zero-ended string) says "tips" is off, the packed one is junk.
     const char binary[] = "PROP\x01\x00\x00\x00tips\x00"
                           "0";
     const char packed[] = "CPRP\x10\x00\x00\x00\x1f\x8b\x08\x00junk";
-    const juce::MemoryBlock files[] = {
-        fuzzedSettingsFile(), bytesOf (notUtf8), bytesOf (instruction), fuzzedBinarySettingsFile(), juce::MemoryBlock (binary, sizeof (binary)),
-        bytesOf (packed)
-    };
+    const juce::MemoryBlock files[] = { fuzzedSettingsFile(),
+                                        bytesOf (notUtf8),
+                                        bytesOf (instruction),
+                                        fuzzedBinarySettingsFile(),
+                                        fuzzedOverlongSettingsFile(),
+                                        bytesOf (overlong),
+                                        bytesOf (surrogate),
+                                        juce::MemoryBlock (binary, sizeof (binary)),
+                                        bytesOf (packed) };
     Preferences::file().getParentDirectory().createDirectory();
 
     for (const auto& bytes : files)

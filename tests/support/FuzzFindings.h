@@ -78,4 +78,12 @@ inline juce::MemoryBlock fuzzedBinarySettingsFile()
                     "\x3e");
 }
 
+/** A settings file whose value spells a character with more bytes than UTF-8 allows (C1 88): the
+    framework's reader took it for another character than its writer then wrote. */
+inline juce::MemoryBlock fuzzedOverlongSettingsFile()
+{
+    return bytesOf ("<PROPERTIES><VALUE name=\"l\x1c\" val=\"<\xc1\x88"
+                    "0\"/></PROPERTSIIES>");
+}
+
 } // namespace velmora::test
