@@ -185,13 +185,64 @@ juce::File Preferences::file()
 #endif
 }
 
+namespace
+{
+    /** Whether the framework can write this element on one line, as its store does with a value
+        that holds XML. An element that follows text is written as if indented, and for its own
+        child elements the one-line format's missing line break is then read as a C string: a
+        null pointer. */
+    bool writesOnOneLine (const juce::XmlElement& element)
+    {
+        bool afterText = false;
+
+        for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        {
+            if (child->isTextElement())
+            {
+                afterText = true;
+                continue;
+            }
+
+            if (afterText && child->getNumChildElements() > 0)
+                return false;
+
+            if (! writesOnOneLine (*child))
+                return false;
+
+            afterText = false;
+        }
+
+        return true;
+    }
+
+    /** Whether the framework's store can load this settings text. */
+    bool isLoadableSettingsText (const juce::String& text)
+    {
+        const auto document = juce::XmlDocument::parse (text);
+
+        if (document == nullptr)
+            return true; // the store reads it as no settings, which is harmless
+
+        for (auto* value : document->getChildWithTagNameIterator ("VALUE"))
+            if (auto* data = value->getFirstChildElement(); data != nullptr && ! writesOnOneLine (*data))
+                return false;
+
+        return true;
+    }
+}
+
 std::unique_ptr<juce::PropertiesFile> openPreferences()
 {
     // A damaged file reads as an empty store (a store bound to no file), and the next write
-    // replaces it; the framework's reader would run past its end or never return.
+    // replaces it; the framework's reader would run past its end, never return, or crash.
     constexpr juce::int64 largestSettingsFile = 1 << 20;
     const auto file = Preferences::file();
-    const bool readable = ! file.exists() || readXmlText (file, largestSettingsFile).has_value();
+    bool readable = ! file.exists();
+
+    if (! readable)
+        if (const auto text = readXmlText (file, largestSettingsFile))
+            readable = isLoadableSettingsText (*text);
+
     return std::make_unique<juce::PropertiesFile> (readable ? file : juce::File(), Preferences::options());
 }
 

@@ -143,6 +143,7 @@ void settingsSeeds()
     writeSeed ("settings", "found-instruction", velmora::test::fuzzedSettingsFile());
     writeSeed ("settings", "found-binary", velmora::test::fuzzedBinarySettingsFile());
     writeSeed ("settings", "found-overlong", velmora::test::fuzzedOverlongSettingsFile());
+    writeSeed ("settings", "found-nested", velmora::test::fuzzedNestedSettingsFile());
     writeText ("settings", "one-value", "<PROPERTIES><VALUE name=\"lang\" val=\"0\"/></PROPERTIES>");
     home.deleteRecursively();
 

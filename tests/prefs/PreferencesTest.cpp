@@ -159,7 +159,8 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
     // processing instruction inside an element. The first file, found by the settings fuzz target,
     // has both; the second has a byte that starts no character; the third, an instruction. The
     // fourth and fifth, also the fuzz target's, are in the framework's binary form and spell a
-    // character with more bytes than UTF-8 allows; then that spelling and a surrogate by hand.
+    // character with more bytes than UTF-8 allows; the sixth (made smaller by hand) would crash the
+    // framework's store; then the long spelling and a surrogate by hand.
     const char notUtf8[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\x80\"/></PROPERTIES>";
     const char overlong[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\xc1\x88\"/></PROPERTIES>";
     const char surrogate[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\xed\xa0\x80\"/></PROPERTIES>";
@@ -174,6 +175,7 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
                                         bytesOf (instruction),
                                         fuzzedBinarySettingsFile(),
                                         fuzzedOverlongSettingsFile(),
+                                        fuzzedNestedSettingsFile(),
                                         bytesOf (overlong),
                                         bytesOf (surrogate),
                                         juce::MemoryBlock (binary, sizeof (binary)),

@@ -86,4 +86,11 @@ inline juce::MemoryBlock fuzzedOverlongSettingsFile()
                     "0\"/></PROPERTSIIES>");
 }
 
+/** A settings file whose value holds an element after text with an element inside: the framework's
+    store, writing that value on one line, passed a null pointer for a C string (a crash). */
+inline juce::MemoryBlock fuzzedNestedSettingsFile()
+{
+    return bytesOf ("<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"otraFuncion\"><DATOS a=\"1\">texto<B><C/></B></DATOS></VALUE></PROPERTIES>");
+}
+
 } // namespace velmora::test
