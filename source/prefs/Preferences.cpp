@@ -223,8 +223,10 @@ namespace
         if (document == nullptr)
             return true; // the store reads it as no settings, which is harmless
 
+        // A value is an attribute or one element. Text in its place is no value of the store's own:
+        // the store would read it as an empty one, and its next save would write something else.
         for (auto* value : document->getChildWithTagNameIterator ("VALUE"))
-            if (auto* data = value->getFirstChildElement(); data != nullptr && ! writesOnOneLine (*data))
+            if (auto* data = value->getFirstChildElement(); data != nullptr && (data->isTextElement() || ! writesOnOneLine (*data)))
                 return false;
 
         return true;

@@ -144,6 +144,7 @@ void settingsSeeds()
     writeSeed ("settings", "found-binary", velmora::test::fuzzedBinarySettingsFile());
     writeSeed ("settings", "found-overlong", velmora::test::fuzzedOverlongSettingsFile());
     writeSeed ("settings", "found-nested", velmora::test::fuzzedNestedSettingsFile());
+    writeSeed ("settings", "found-text-value", velmora::test::fuzzedTextValueSettingsFile());
     writeText ("settings", "one-value", "<PROPERTIES><VALUE name=\"lang\" val=\"0\"/></PROPERTIES>");
     home.deleteRecursively();
 

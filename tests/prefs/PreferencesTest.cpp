@@ -159,8 +159,9 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
     // processing instruction inside an element. The first file, found by the settings fuzz target,
     // has both; the second has a byte that starts no character; the third, an instruction. The
     // fourth and fifth, also the fuzz target's, are in the framework's binary form and spell a
-    // character with more bytes than UTF-8 allows; the sixth (made smaller by hand) would crash the
-    // framework's store; then the long spelling and a surrogate by hand.
+    // character with more bytes than UTF-8 allows; the sixth would crash the framework's store, the
+    // seventh holds text for a value (both made smaller by hand); then the long spelling and a
+    // surrogate by hand.
     const char notUtf8[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\x80\"/></PROPERTIES>";
     const char overlong[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\xc1\x88\"/></PROPERTIES>";
     const char surrogate[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\xed\xa0\x80\"/></PROPERTIES>";
@@ -176,6 +177,7 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
                                         fuzzedBinarySettingsFile(),
                                         fuzzedOverlongSettingsFile(),
                                         fuzzedNestedSettingsFile(),
+                                        fuzzedTextValueSettingsFile(),
                                         bytesOf (overlong),
                                         bytesOf (surrogate),
                                         juce::MemoryBlock (binary, sizeof (binary)),

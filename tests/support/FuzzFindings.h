@@ -93,4 +93,11 @@ inline juce::MemoryBlock fuzzedNestedSettingsFile()
     return bytesOf ("<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"otraFuncion\"><DATOS a=\"1\">texto<B><C/></B></DATOS></VALUE></PROPERTIES>");
 }
 
+/** A settings file whose value holds text where an element belongs: the framework's store read it
+    as one value and wrote it back as another. */
+inline juce::MemoryBlock fuzzedTextValueSettingsFile()
+{
+    return bytesOf ("<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"otraFuncion\">/>  </VALUE></PROPERTIES>");
+}
+
 } // namespace velmora::test
