@@ -1,6 +1,7 @@
 #include "Preferences.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 namespace velmora
@@ -36,6 +37,34 @@ namespace
 
 namespace
 {
+    /** Whether a hexadecimal character reference ("&#x" and up to eight digits) runs into the end
+        of the text: the framework's XML reader then steps over the terminating zero and reads on
+        past the end of its buffer. */
+    bool endsInsideHexReference (const char* text, const char* end)
+    {
+        const char pattern[] = { '&', '#' };
+
+        for (auto* at = std::search (text, end, std::begin (pattern), std::end (pattern)); at != end;
+             at = std::search (at + 1, end, std::begin (pattern), std::end (pattern)))
+        {
+            const auto* digit = at + 2;
+
+            if (digit == end || (*digit != 'x' && *digit != 'X'))
+                continue;
+
+            ++digit;
+            int count = 0;
+
+            while (digit != end && count <= 8 && std::isxdigit (static_cast<unsigned char> (*digit)) != 0)
+                ++digit, ++count;
+
+            if (digit == end && count <= 8)
+                return true;
+        }
+
+        return false;
+    }
+
     /** Whether the bytes are UTF-8 as the standard defines it: no stray continuation byte, no
         character spelt with more bytes than it needs, no surrogate, nothing past U+10FFFF. The
         framework's own check lets the longer spellings through, which its reader then decodes to
@@ -98,7 +127,7 @@ bool isParsableXmlText (const char* text, int size)
         ++root;
 
     const char pattern[] = { '<', '?' };
-    return std::search (root, end, std::begin (pattern), std::end (pattern)) == end;
+    return std::search (root, end, std::begin (pattern), std::end (pattern)) == end && ! endsInsideHexReference (text, end);
 }
 
 std::optional<juce::String> readXmlText (const juce::File& file, juce::int64 maximumBytes)

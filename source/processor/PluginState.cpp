@@ -2,6 +2,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <cmath>
 #include <optional>
@@ -70,6 +71,34 @@ namespace
         }
     }
 
+    /** Whether a hexadecimal character reference ("&#x" and up to eight digits) runs into the end
+        of the text: the framework's XML reader then steps over the terminating zero and reads on
+        past the end of its buffer. */
+    bool endsInsideHexReference (const char* text, const char* end)
+    {
+        const char pattern[] = { '&', '#' };
+
+        for (auto* at = std::search (text, end, std::begin (pattern), std::end (pattern)); at != end;
+             at = std::search (at + 1, end, std::begin (pattern), std::end (pattern)))
+        {
+            const auto* digit = at + 2;
+
+            if (digit == end || (*digit != 'x' && *digit != 'X'))
+                continue;
+
+            ++digit;
+            int count = 0;
+
+            while (digit != end && count <= 8 && std::isxdigit (static_cast<unsigned char> (*digit)) != 0)
+                ++digit, ++count;
+
+            if (digit == end && count <= 8)
+                return true;
+        }
+
+        return false;
+    }
+
     /** Whether the framework's reader can take a block's text (the bytes it reads: at most the length
         the block gives). It reads past the end of text that is not valid UTF-8, and never returns
         from a processing instruction ("<?...?>") inside an element: a block with either is
@@ -98,7 +127,7 @@ namespace
             ++root;
 
         const char pattern[] = { '<', '?' };
-        return std::search (root, end, std::begin (pattern), std::end (pattern)) == end;
+        return std::search (root, end, std::begin (pattern), std::end (pattern)) == end && ! endsInsideHexReference (text, end);
     }
 
     /** The first child of a state that carries a parameter's id, whatever its tag. */

@@ -100,6 +100,7 @@ void themeSeeds()
 
     writeText ("theme", "no-name.tstema", "<tstema " + attributes + "/>");
     writeSeed ("theme", "found-not-utf8.tstema", velmora::test::fuzzedThemeFile());
+    writeSeed ("theme", "found-hex-reference.tstema", velmora::test::fuzzedHexReferenceThemeFile());
     writeText ("theme", "escaped-name.tstema", "<TSTEMA nombre=\"&lt;Ma&#241;ana&gt; &amp; &#10;\" " + attributes + "><hijo/></TSTEMA>");
 
     juce::StringArray tokens { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",

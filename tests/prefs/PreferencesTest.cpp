@@ -7,6 +7,8 @@
 #include "support/UserFixture.h"
 #include "prefs/TipsChoice.h"
 
+#include <cstring>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -194,4 +196,20 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
         EXPECT_EQ (storedValue ("theme"), "1");
         EXPECT_TRUE (Preferences::file().loadFileAsString().trimStart().startsWith ("<?xml"));
     }
+}
+
+TEST (XmlText, AReferenceThatRunsIntoTheEndIsRefused)
+{
+    // The framework's reader steps over the terminating zero after "&#x" and up to eight digits.
+    struct Case
+    {
+        const char* text;
+        bool parsable;
+    };
+    const Case cases[] = {
+        { "<A>&#x", false }, { "<A b=\"&#X4", false }, { "<A>&#x0041", false }, { "<A>&#x41;</A>", true }, { "<A>&#xZ</A>", true }, { "<A>&#65</A>", true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isParsableXmlText (c.text, static_cast<int> (std::strlen (c.text))), c.parsable) << c.text;
 }

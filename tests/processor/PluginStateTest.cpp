@@ -300,9 +300,9 @@ TEST (PluginState, TextTheFrameworksReaderCannotTakeIsAMalformedBlock)
     // fuzz target, and the second) and never returns from a processing instruction inside an element
     // (the third). Each block changes nothing, at once.
     const juce::MemoryBlock blocks[] = {
-        test::fuzzedStateBlock(),
-        rawBlock ("<STATE uiW=\"800\" uiH=\"450\"><PARAM id=\"meter\" value=\"1\"/></STATE>\xe2\x82"),
+        test::fuzzedStateBlock(), rawBlock ("<STATE uiW=\"800\" uiH=\"450\"><PARAM id=\"meter\" value=\"1\"/></STATE>\xe2\x82"),
         blockOf ("<STATE uiW=\"800\" uiH=\"450\"><?x?>t<PARAM id=\"meter\" value=\"1\"/></STATE>"),
+        blockOf ("<STATE uiW=\"800\" uiH=\"450\"><PARAM id=\"meter\" value=\"1\"/>&#x"), // ends inside a reference
     };
 
     for (const auto& block : blocks)

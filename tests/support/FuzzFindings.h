@@ -100,4 +100,8 @@ inline juce::MemoryBlock fuzzedTextValueSettingsFile()
     return bytesOf ("<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"otraFuncion\">/>  </VALUE></PROPERTIES>");
 }
 
+/** A theme file whose text ends inside a character reference ("&#x"): the framework's XML reader
+    stepped over the terminating zero and read past its buffer. */
+inline juce::MemoryBlock fuzzedHexReferenceThemeFile() { return bytesOf ("<TSA nre=\"&lt;LLa&#x\0\r"); }
+
 } // namespace velmora::test

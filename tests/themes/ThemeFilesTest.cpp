@@ -263,7 +263,10 @@ TEST_F (ThemeFileTest, TextTheFrameworksReaderCannotTakeIsNoTheme)
     // (the third).
     const std::string good = "<TSTEMA nombre=\"Verde\" " + std::string (goodColours) + ">";
     const auto bytes = [] (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); };
-    const juce::MemoryBlock files[] = { fuzzedThemeFile(), bytes (good + "\xc3</TSTEMA>"), bytes (good + "<?x?>t</TSTEMA>") };
+    // The fourth (also the fuzz target's) and the fifth end inside a character reference, where
+    // the reader steps over the terminating zero.
+    const juce::MemoryBlock files[] = { fuzzedThemeFile(), bytes (good + "\xc3</TSTEMA>"), bytes (good + "<?x?>t</TSTEMA>"), fuzzedHexReferenceThemeFile(),
+                                        bytes (good + "&#x4") };
 
     // The same file without the damage is a theme.
     const auto file = themesFolder().getChildFile ("Roto.tstema");
