@@ -174,8 +174,11 @@ void ThemeEditor::save()
         return;
     }
 
+    // With a callback, never a modal loop: without one, JUCE 8 runs the box to its end right here
+    // wherever modal loops are allowed, and the message thread waits on the user.
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, inLanguage ("Tema", "Theme"),
-                                            inLanguage ("No se pudo guardar el tema.", "The theme could not be saved."));
+                                            inLanguage ("No se pudo guardar el tema.", "The theme could not be saved."), {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([] (int) {}));
 }
 
 void ThemeEditor::cancel()
