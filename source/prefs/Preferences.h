@@ -11,7 +11,7 @@ namespace velmora
 /** The per-user settings file every instance shares ("Velmora.settings" in a "Torresonante" folder,
     the framework's XML properties format). Keys: "lang", "tips", "theme", "temaPropio"; files may
     hold keys of other features, which every write keeps. Nothing keeps the file open: each read or
-    write opens it, works and closes it again. */
+    write opens it, works and closes it again; the framework's store neither reads nor writes it. */
 namespace Preferences
 {
     /** The options the store is opened with. */
@@ -37,25 +37,14 @@ bool replaceFileContents (const juce::File& target, const juce::MemoryBlock& con
 /** Whether a file is one of the temporary files replaceFileContents writes. */
 bool isPartialSave (const juce::File& file);
 
-/** Whether the framework's XML reader can take this text whole. It reads past the end of text that
-    is not valid UTF-8, and never returns from a processing instruction ("<?...?>") inside an
-    element: a damaged settings, theme or state file with either must be refused before it gets
-    there. The text is `size` bytes of UTF-8 (up to a zero byte, if any). */
-bool isParsableXmlText (const char* text, int size);
-
-/** The text of a small XML file, or nothing when it is missing, larger than `maximumBytes`, not
-    text the framework's reader can take (isParsableXmlText), or not XML at all: its first mark,
-    after a byte-order mark and white space, must open an element, a declaration or a comment. (The
-    framework's settings store would otherwise read a file that starts "PROP" or "CPRP" in its binary
-    forms, unpacking the second, from whatever bytes follow.) */
-std::optional<juce::String> readXmlText (const juce::File& file, juce::int64 maximumBytes);
-
-/** A store bound to the file and loaded from it; a missing, unreadable or damaged file (one that is
-    not isParsableXmlText) gives an empty store. Destroying it saves pending changes. */
-std::unique_ptr<juce::PropertiesFile> openPreferences();
+/** The settings as the file holds them (read with parseStrictXml). A missing, unreadable or damaged
+    file gives none, and the next write replaces it. A file is damaged when its text is not plain
+    XML, or when a "VALUE" holds anything but one element (a value that is itself XML) or nothing
+    (the value is then in "val"). A snapshot: changes go through writePreference. */
+juce::PropertySet readPreferences();
 
 /** One locked write: waits up to 2 s for the inter-process lock (and writes anyway without it),
-    opens the store, sets the key and, if that changed it, replaces the file whole
+    reads the settings, sets the key and, if that changed them, replaces the file whole
     (replaceFileContents: a failed save leaves the previous file as it was). Returns whether the
     save worked (true when nothing needed saving); callers may ignore it. Every change to the
     settings goes through here. */

@@ -1,9 +1,8 @@
 #include "PluginState.h"
 #include "VelmoraAudioProcessor.h"
+#include "../prefs/StrictXml.h"
 
 #include <algorithm>
-#include <cctype>
-#include <iterator>
 #include <cmath>
 #include <optional>
 
@@ -71,63 +70,23 @@ namespace
         }
     }
 
-    /** Whether a hexadecimal character reference ("&#x" and up to eight digits) runs into the end
-        of the text: the framework's XML reader then steps over the terminating zero and reads on
-        past the end of its buffer. */
-    bool endsInsideHexReference (const char* text, const char* end)
+    /** The XML of a block as the framework's copyXmlToBinary writes it: a tag, the text's length,
+        then the text and a zero. Nothing for any other block, or for text that is not plain XML. */
+    std::unique_ptr<juce::XmlElement> blockXml (const void* data, int sizeInBytes)
     {
-        const char pattern[] = { '&', '#' };
+        constexpr juce::uint32 xmlBlockTag = 0x21324356;
 
-        for (auto* at = std::search (text, end, std::begin (pattern), std::end (pattern)); at != end;
-             at = std::search (at + 1, end, std::begin (pattern), std::end (pattern)))
-        {
-            const auto* digit = at + 2;
-
-            if (digit == end || (*digit != 'x' && *digit != 'X'))
-                continue;
-
-            ++digit;
-            int count = 0;
-
-            while (digit != end && count <= 8 && std::isxdigit (static_cast<unsigned char> (*digit)) != 0)
-                ++digit, ++count;
-
-            if (digit == end && count <= 8)
-                return true;
-        }
-
-        return false;
-    }
-
-    /** Whether the framework's reader can take a block's text (the bytes it reads: at most the length
-        the block gives). It reads past the end of text that is not valid UTF-8, and never returns
-        from a processing instruction ("<?...?>") inside an element: a block with either is
-        malformed. A block too short to hold text is left to the reader, which refuses it. */
-    bool isParsableBlock (const void* data, int sizeInBytes)
-    {
-        if (sizeInBytes <= 8)
-            return true;
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlBlockTag)
+            return nullptr;
 
         const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
 
         if (length <= 0)
-            return true;
+            return nullptr;
 
         const auto* text = static_cast<const char*> (data) + 8;
-        const auto* end = text + std::min (sizeInBytes - 8, length);
-
-        if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end - text)))
-            return false;
-
-        end = std::find (text, end, '\0');
-
-        // No processing instruction after the first '<' that opens neither one nor a comment.
-        const char* root = text;
-        while ((root = std::find (root, end, '<')) != end && root + 1 != end && (root[1] == '?' || root[1] == '!'))
-            ++root;
-
-        const char pattern[] = { '<', '?' };
-        return std::search (root, end, std::begin (pattern), std::end (pattern)) == end && ! endsInsideHexReference (text, end);
+        const auto* end = std::find (text, text + std::min (sizeInBytes - 8, length), '\0');
+        return parseStrictXml (text, static_cast<size_t> (end - text));
     }
 
     /** The first child of a state that carries a parameter's id, whatever its tag. */
@@ -208,10 +167,7 @@ void PluginState::save (VelmoraAudioProcessor& processor, juce::MemoryBlock& des
 
 void PluginState::load (VelmoraAudioProcessor& processor, const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! isParsableBlock (data, sizeInBytes))
-        return;
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = blockXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;

@@ -2,6 +2,7 @@
 #include "FamilyThemes.h"
 #include "LivePalette.h"
 #include "../prefs/Preferences.h"
+#include "../prefs/StrictXml.h"
 
 namespace velmora
 {
@@ -58,12 +59,7 @@ bool writeThemeFile (const ThemePalette& theme, const juce::File& file)
 
 std::optional<ThemePalette> readThemeFile (const juce::File& file)
 {
-    const auto text = readXmlText (file, ThemeFiles::maximumFileSize);
-
-    if (! text)
-        return std::nullopt;
-
-    const auto root = juce::parseXML (*text);
+    const auto root = readStrictXmlFile (file, ThemeFiles::maximumFileSize);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("TSTEMA"))
         return std::nullopt;

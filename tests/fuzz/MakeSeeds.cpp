@@ -101,6 +101,7 @@ void themeSeeds()
     writeText ("theme", "no-name.tstema", "<tstema " + attributes + "/>");
     writeSeed ("theme", "found-not-utf8.tstema", velmora::test::fuzzedThemeFile());
     writeSeed ("theme", "found-hex-reference.tstema", velmora::test::fuzzedHexReferenceThemeFile());
+    writeSeed ("theme", "found-misnested.tstema", velmora::test::fuzzedMisnestedThemeFile());
     writeText ("theme", "escaped-name.tstema", "<TSTEMA nombre=\"&lt;Ma&#241;ana&gt; &amp; &#10;\" " + attributes + "><hijo/></TSTEMA>");
 
     juce::StringArray tokens { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
@@ -146,6 +147,7 @@ void settingsSeeds()
     writeSeed ("settings", "found-overlong", velmora::test::fuzzedOverlongSettingsFile());
     writeSeed ("settings", "found-nested", velmora::test::fuzzedNestedSettingsFile());
     writeSeed ("settings", "found-text-value", velmora::test::fuzzedTextValueSettingsFile());
+    writeSeed ("settings", "found-misnested", velmora::test::fuzzedMisnestedSettingsFile());
     writeText ("settings", "one-value", "<PROPERTIES><VALUE name=\"lang\" val=\"0\"/></PROPERTIES>");
     home.deleteRecursively();
 

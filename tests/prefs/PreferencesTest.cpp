@@ -37,8 +37,9 @@ TEST_F (PreferencesStore, LivesInTheUsersSettingsFolder)
 TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
 {
     const ScopedEnvironment locale ({ { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", "es_ES.UTF-8" } });
-    auto store = openPreferences();
+    auto settings = readPreferences();
 
+    EXPECT_EQ (settings.getAllProperties().size(), 0);
     EXPECT_FALSE (Preferences::file().exists());
     forgetTips();
     EXPECT_TRUE (tipsOn()); // tooltips start on
@@ -52,11 +53,20 @@ TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
 TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)
 {
     Preferences::file().getParentDirectory().createDirectory();
-    Preferences::file().replaceWithText (
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-        "  <VALUE name=\"otherFeature\" val=\"keep me\"/>\n  <VALUE name=\"temaPropio\" val=\"familia:jade\"/>\n</PROPERTIES>\n");
+    Preferences::file().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                         "  <VALUE name=\"otherFeature\" val=\"keep me\"/>\n  <VALUE name=\"temaPropio\" val=\"familia:jade\"/>\n"
+                                         // A value that is XML, one that only looks like it, and one spelt with references.
+                                         "  <VALUE name=\"xmlFeature\">\n    <DATOS a=\"1\"><B>texto</B><C/></DATOS>\n  </VALUE>\n"
+                                         "  <VALUE name=\"looksLikeXml\" val=\" &lt;!-- c --&gt;&lt;a&gt;&lt;/a&gt;\"/>\n"
+                                         "  <VALUE name=\"spelt\" val=\"A&#241;o &amp; &#x1F600;\"/>\n</PROPERTIES>\n");
 
     EXPECT_TRUE (writePreference ("lang", true));
+
+    auto settings = readPreferences();
+    EXPECT_EQ (settings.getValue ("xmlFeature"), "<DATOS a=\"1\"><B>texto</B><C/></DATOS>");
+    EXPECT_EQ (settings.getValue ("looksLikeXml"), " <!-- c --><a></a>");
+    EXPECT_EQ (settings.getValue ("spelt"), juce::String::fromUTF8 ("A\xc3\xb1o & \xf0\x9f\x98\x80"));
+    EXPECT_EQ (settings.getAllProperties().size(), 6);
 
     const auto xml = settingsXml();
     ASSERT_NE (xml, nullptr);
@@ -162,8 +172,9 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
     // has both; the second has a byte that starts no character; the third, an instruction. The
     // fourth and fifth, also the fuzz target's, are in the framework's binary form and spell a
     // character with more bytes than UTF-8 allows; the sixth would crash the framework's store, the
-    // seventh holds text for a value (both made smaller by hand); then the long spelling and a
-    // surrogate by hand.
+    // seventh holds text for a value (both made smaller by hand); the eighth, the fuzz target's too,
+    // has tags inside values and misnested ends, from which the store read keys its next write did
+    // not keep. Then the long spelling and a surrogate by hand.
     const char notUtf8[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\x80\"/></PROPERTIES>";
     const char overlong[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\xc1\x88\"/></PROPERTIES>";
     const char surrogate[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\xed\xa0\x80\"/></PROPERTIES>";
@@ -180,6 +191,7 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
                                         fuzzedOverlongSettingsFile(),
                                         fuzzedNestedSettingsFile(),
                                         fuzzedTextValueSettingsFile(),
+                                        fuzzedMisnestedSettingsFile(),
                                         bytesOf (overlong),
                                         bytesOf (surrogate),
                                         juce::MemoryBlock (binary, sizeof (binary)),
@@ -196,20 +208,4 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
         EXPECT_EQ (storedValue ("theme"), "1");
         EXPECT_TRUE (Preferences::file().loadFileAsString().trimStart().startsWith ("<?xml"));
     }
-}
-
-TEST (XmlText, AReferenceThatRunsIntoTheEndIsRefused)
-{
-    // The framework's reader steps over the terminating zero after "&#x" and up to eight digits.
-    struct Case
-    {
-        const char* text;
-        bool parsable;
-    };
-    const Case cases[] = {
-        { "<A>&#x", false }, { "<A b=\"&#X4", false }, { "<A>&#x0041", false }, { "<A>&#x41;</A>", true }, { "<A>&#xZ</A>", true }, { "<A>&#65</A>", true },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (isParsableXmlText (c.text, static_cast<int> (std::strlen (c.text))), c.parsable) << c.text;
 }

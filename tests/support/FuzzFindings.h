@@ -104,4 +104,30 @@ inline juce::MemoryBlock fuzzedTextValueSettingsFile()
     stepped over the terminating zero and read past its buffer. */
 inline juce::MemoryBlock fuzzedHexReferenceThemeFile() { return bytesOf ("<TSA nre=\"&lt;LLa&#x\0\r"); }
 
+/** A theme file of unclosed and misnested tags: the framework's XML reader read past its buffer
+    while reading the child elements. */
+inline juce::MemoryBlock fuzzedMisnestedThemeFile()
+{
+    return bytesOf ("<TSTEMA npanel=\" 1FC08A 4 \" ><T\n"
+                    "<T\"E&#xee;m&<TSTEMA npanel=\" 1FC08A 4 \" ><T\n"
+                    "<T\"E&#xee;m&#xe v?#xe v?m>");
+}
+
+/** A settings file with tags inside attribute values and misnested ends: the framework's store
+    read keys from it that its next write did not keep. */
+inline juce::MemoryBlock fuzzedMisnestedSettingsFile()
+{
+    return bytesOf ("<?xml version=\"1.0\" encng=\"UTF-9\"?>\r\n"
+                    "\r\n"
+                    "<PROPERTIES>\r\n"
+                    "  <VALUE name=\"lang\" val=\"  <VALUE name=\"tips\" val=\"0\"/>\r\n"
+                    "  (pVALUE   <VA0\"/>\r*  <VALUE name=\"tips\" val=\"0\"/>\r\n"
+                    "  (pVALUE   <VALUE name=\"  <VALUE name=temaPropio\" val=\"familia:jade\"/>\r\n"
+                    "  <VALUE name=\"otraFuncion\n"
+                    "  </VA <DATOS a=\"1\">\r&#     <B/>\r\n"
+                    "    </DATOS>\r\n"
+                    "  </VAL\n"
+                    ">EU\r</Pfamilia:S>\r\n");
+}
+
 } // namespace velmora::test

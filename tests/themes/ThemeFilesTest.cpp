@@ -264,9 +264,10 @@ TEST_F (ThemeFileTest, TextTheFrameworksReaderCannotTakeIsNoTheme)
     const std::string good = "<TSTEMA nombre=\"Verde\" " + std::string (goodColours) + ">";
     const auto bytes = [] (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); };
     // The fourth (also the fuzz target's) and the fifth end inside a character reference, where
-    // the reader steps over the terminating zero.
-    const juce::MemoryBlock files[] = { fuzzedThemeFile(), bytes (good + "\xc3</TSTEMA>"), bytes (good + "<?x?>t</TSTEMA>"), fuzzedHexReferenceThemeFile(),
-                                        bytes (good + "&#x4") };
+    // the reader steps over the terminating zero. The sixth, the fuzz target's, has unclosed and
+    // misnested tags, in whose child elements the reader read past its buffer.
+    const juce::MemoryBlock files[] = { fuzzedThemeFile(),     bytes (good + "\xc3</TSTEMA>"), bytes (good + "<?x?>t</TSTEMA>"), fuzzedHexReferenceThemeFile(),
+                                        bytes (good + "&#x4"), fuzzedMisnestedThemeFile() };
 
     // The same file without the damage is a theme.
     const auto file = themesFolder().getChildFile ("Roto.tstema");

@@ -235,33 +235,27 @@ TEST_F (Palettes, EmblemTakesTheThemeColours)
 
 TEST_F (Palettes, StartUpLoadAppliesTheStoredChoice)
 {
-    {
-        auto store = openPreferences();
-        store->setValue ("theme", 1);
-        store->setValue ("temaPropio", "familia:hielo");
-    }
+    ASSERT_TRUE (writePreference ("theme", 1));
+    ASSERT_TRUE (writePreference ("temaPropio", "familia:hielo"));
 
     EXPECT_EQ (liveColour (Slot::fondo), juce::Colour (0xFF0E1012));
     EXPECT_EQ (themeSelection(), "familia:hielo");
     EXPECT_EQ (baseThemeFlag(), 1);
 
     // A stored selection whose file is gone: the base theme of "theme" applies, the selection stays stored.
-    {
-        auto store = openPreferences();
-        store->setValue ("temaPropio", "Borrado.tstema");
-    }
+    ASSERT_TRUE (writePreference ("temaPropio", "Borrado.tstema"));
 
     forgetThemeState();
     EXPECT_EQ (livePalette(), baseThemeColours (BaseTheme::brushedAluminium));
     EXPECT_TRUE (themeSelection().isEmpty());
-    EXPECT_EQ (openPreferences()->getValue ("temaPropio"), "Borrado.tstema");
+    EXPECT_EQ (readPreferences().getValue ("temaPropio"), "Borrado.tstema");
 
     // Choosing a family theme keeps "theme"; choosing a base theme clears "temaPropio".
     const int before = themeChangeCount();
     selectFamilyTheme (0);
     EXPECT_EQ (themeChangeCount(), before + 1);
-    EXPECT_TRUE (openPreferences()->getBoolValue ("theme", false));
+    EXPECT_TRUE (readPreferences().getBoolValue ("theme", false));
     selectBaseTheme (BaseTheme::blackGlass);
-    EXPECT_EQ (openPreferences()->getValue ("temaPropio", "x"), "");
-    EXPECT_FALSE (openPreferences()->getBoolValue ("theme", true));
+    EXPECT_EQ (readPreferences().getValue ("temaPropio", "x"), "");
+    EXPECT_FALSE (readPreferences().getBoolValue ("theme", true));
 }

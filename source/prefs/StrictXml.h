@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace velmora
+{
+
+/** Reads the plain XML that settings, theme files and saved states are written in, and nothing
+    else. Every such text that comes from outside (a file on disk, a block a host hands back) is
+    read here rather than by the framework's reader, which reads past the end of some damaged
+    texts, never returns from others and reads others as something its writer then writes back
+    differently.
+
+    Taken: UTF-8 (no overlong form, surrogate or code point past U+10FFFF), after an optional
+    byte-order mark; an optional declaration ("<?xml ...?>") at the start; comments; one root
+    element whose elements hold attributes, child elements and text; the five named references
+    (&lt; &gt; &amp; &quot; &apos;) and numeric ones (&#241; &#xF1;).
+
+    Refused, so that the text reads as no document at all: everything else. That includes a
+    document type, a CDATA section, a processing instruction, an unknown entity, a raw control
+    character, a '<' inside an attribute value, a tag closed by another name, an attribute given
+    twice, more than maximumXmlDepth levels of elements or maximumXmlAttributes attributes on one,
+    and anything after the root but comments and white space.
+
+    Text that is only white space is dropped, as the framework's reader drops it; text on both sides
+    of a comment is one text. Works in time proportional to the text's length. */
+std::unique_ptr<juce::XmlElement> parseStrictXml (const char* text, size_t size);
+
+/** parseStrictXml of a file's bytes; nothing when the file is missing, unreadable or larger than
+    maximumBytes. */
+std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file, juce::int64 maximumBytes);
+
+/** Whether the framework can write this element on one line (TextFormat::singleLine), as its
+    settings store writes a value that is XML. An element that follows text is written as if
+    indented, and for its own child elements the one-line format's missing line break is then read
+    as a C string: a null pointer, and a crash. */
+bool writesOnOneLine (const juce::XmlElement& element);
+
+inline constexpr int maximumXmlDepth = 64;
+inline constexpr int maximumXmlAttributes = 256;
+
+} // namespace velmora
