@@ -185,12 +185,25 @@ protected:
     /** Opens a role's colour picker, as a click on its swatch does once the theme window has the focus. */
     LivePicker* openPicker (int role)
     {
-        content().themeWindow()->toFront (true);
-        pump();
-        content().themeEditor()->openPicker (role);
-        pump();
-        auto* box = desktopWindowOfType<juce::CallOutBox>();
-        return box != nullptr ? dynamic_cast<LivePicker*> (box->getChildComponent (0)) : nullptr;
+        // The box comes up through the message loop, and the framework dismisses it at once when
+        // none of the process's windows has the focus, as happens now and then on a busy virtual
+        // display: then the test asks again, as a person would click again.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            content().themeWindow()->toFront (true);
+            pump();
+            content().themeEditor()->openPicker (role);
+
+            for (int wait = 0; wait < 10; ++wait)
+            {
+                pump (50);
+
+                if (auto* box = desktopWindowOfType<juce::CallOutBox>())
+                    return dynamic_cast<LivePicker*> (box->getChildComponent (0));
+            }
+        }
+
+        return nullptr;
     }
 
     juce::Colour lookAndFeelText (VelmoraContent& panel) { return panel.getLookAndFeel().findColour (juce::TextButton::textColourOffId); }

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (const auto tree = velmora::parseStrictXml (reinterpret_cast<const char*> (data), size))
     {
-        for (const auto format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
+        for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
         {
             if (format.newLineChars == nullptr && ! velmora::writesOnOneLine (*tree))
                 continue;
