@@ -74,16 +74,6 @@ juce::File Preferences::file()
 
 namespace
 {
-    /** The element as the store keeps a value that is XML: written on one line, without a
-        declaration. Nothing when the framework cannot write it so. */
-    std::optional<juce::String> oneLineText (const juce::XmlElement& element)
-    {
-        if (! writesOnOneLine (element))
-            return std::nullopt;
-
-        return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    }
-
     /** The key and value a "VALUE" element holds, or nothing when it holds something else. */
     std::optional<std::pair<juce::String, juce::String>> keyAndValue (const juce::XmlElement& entry)
     {
@@ -98,10 +88,7 @@ namespace
         if (data->isTextElement() || data->getNextElement() != nullptr)
             return std::nullopt;
 
-        if (auto text = oneLineText (*data))
-            return std::pair { key, *text };
-
-        return std::nullopt;
+        return std::pair { key, writeXmlOnOneLine (*data) };
     }
 
     /** The settings in the framework's XML properties format: a "VALUE" element per key, with the
@@ -122,7 +109,7 @@ namespace
             const auto bytes = value.toStdString();
             auto xml = parseStrictXml (bytes.data(), bytes.size());
 
-            if (xml != nullptr && oneLineText (*xml) == value)
+            if (xml != nullptr && writeXmlOnOneLine (*xml) == value)
                 element->addChildElement (xml.release());
             else
                 element->setAttribute ("val", value);

@@ -418,25 +418,70 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const char* text, size_t size)
     return Reader (bytes, bytes + size).document();
 }
 
-bool writesOnOneLine (const juce::XmlElement& element)
+namespace
 {
-    bool afterText = false;
-
-    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text)
     {
-        if (child->isTextElement())
+        for (auto c = text.getCharPointer(); ! c.isEmpty();)
         {
-            afterText = true;
-            continue;
+            const auto character = c.getAndAdvance();
+
+            if (character == '&')
+                out << "&amp;";
+            else if (character == '<')
+                out << "&lt;";
+            else if (character == '>')
+                out << "&gt;";
+            else if (character == '"')
+                out << "&quot;";
+            else if (character < 0x20)
+                out << "&#" << static_cast<int> (character) << ';';
+            else
+                out << juce::String::charToString (character);
         }
-
-        if ((afterText && child->getNumChildElements() > 0) || ! writesOnOneLine (*child))
-            return false;
-
-        afterText = false;
     }
 
-    return true;
+    void writeOneLine (juce::MemoryOutputStream& out, const juce::XmlElement& element, int depth)
+    {
+        if (element.isTextElement())
+        {
+            writeEscaped (out, element.getText());
+            return;
+        }
+
+        // Deeper than the reader takes: what the reader built never is, and nothing deeper is written.
+        if (depth > maximumXmlDepth)
+            return;
+
+        out << '<' << element.getTagName();
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            out << ' ' << element.getAttributeName (i) << "=\"";
+            writeEscaped (out, element.getAttributeValue (i));
+            out << '"';
+        }
+
+        if (element.getFirstChildElement() == nullptr)
+        {
+            out << "/>";
+            return;
+        }
+
+        out << '>';
+
+        for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            writeOneLine (out, *child, depth + 1);
+
+        out << "</" << element.getTagName() << '>';
+    }
+}
+
+juce::String writeXmlOnOneLine (const juce::XmlElement& element)
+{
+    juce::MemoryOutputStream out;
+    writeOneLine (out, element, 1);
+    return out.toUTF8();
 }
 
 std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file, juce::int64 maximumBytes)

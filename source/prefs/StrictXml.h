@@ -33,11 +33,12 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const char* text, size_t size)
     maximumBytes. */
 std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file, juce::int64 maximumBytes);
 
-/** Whether the framework can write this element on one line (TextFormat::singleLine), as its
-    settings store writes a value that is XML. An element that follows text is written as if
-    indented, and for its own child elements the one-line format's missing line break is then read
-    as a C string: a null pointer, and a crash. */
-bool writesOnOneLine (const juce::XmlElement& element);
+/** The element as XML on one line, with no declaration and nothing between its parts but what
+    its text holds: '&', '<', '>', '"' and every control character are written as references,
+    everything else as UTF-8. parseStrictXml reads it back as the same tree (for a tree it built),
+    which the settings rely on for values that are XML. (The framework's one-line format writes a
+    null pointer as a line break in places, and crashes.) */
+juce::String writeXmlOnOneLine (const juce::XmlElement& element);
 
 inline constexpr int maximumXmlDepth = 64;
 inline constexpr int maximumXmlAttributes = 256;

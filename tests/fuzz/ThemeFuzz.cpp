@@ -1,7 +1,7 @@
 // Any bytes as a theme file in the themes folder. The reader refuses it or gives a theme whose name
 // fits the limit; a theme it gives is written and read back as the same theme. And any bytes as
-// XML: what the strict reader takes, the framework's writer writes and the reader reads back as the
-// same tree (the settings store relies on it for values that are XML).
+// XML: what the strict reader takes, the framework's writer and the one-line writer write, and the
+// reader reads back as the same tree (the settings rely on both for values that are XML).
 
 #include "FuzzSupport.h"
 
@@ -28,12 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (const auto tree = velmora::parseStrictXml (reinterpret_cast<const char*> (data), size))
     {
-        for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
+        for (const auto& written : { tree->toString().toStdString(), velmora::writeXmlOnOneLine (*tree).toStdString() })
         {
-            if (format.newLineChars == nullptr && ! velmora::writesOnOneLine (*tree))
-                continue;
-
-            const auto written = tree->toString (format).toStdString();
             const auto again = velmora::parseStrictXml (written.data(), written.size());
             require (again != nullptr && again->isEquivalentTo (tree.get(), false), "written XML reads back differently");
         }

@@ -79,6 +79,36 @@ TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)
     EXPECT_EQ (storedValue ("lang"), "0");
 }
 
+TEST_F (PreferencesStore, ValuesThatAreXmlAreKeptWhateverTheirShape)
+{
+    // Text before an element with elements inside (the settings fuzz target's file, made smaller),
+    // and text before an element with long attributes (the theme fuzz target's shape): the
+    // framework's one-line writer crashed on both.
+    const std::string longAttributes = "<D>t<E a=\"" + std::string (70, 'x') + "\" b=\"1\" c=\"2\"/>u</D>";
+    const auto longFile = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"largo\">" + longAttributes + "</VALUE></PROPERTIES>";
+    struct Case
+    {
+        juce::MemoryBlock file;
+        juce::String key, value;
+    };
+    const Case cases[] = {
+        { fuzzedNestedSettingsFile(), "otraFuncion", "<DATOS a=\"1\">texto<B><C/></B></DATOS>" },
+        { juce::MemoryBlock (longFile.data(), longFile.size()), "largo", longAttributes },
+    };
+    Preferences::file().getParentDirectory().createDirectory();
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (Preferences::file().replaceWithData (c.file.getData(), c.file.getSize()));
+        EXPECT_EQ (readPreferences().getValue (c.key), c.value);
+        EXPECT_TRUE (writePreference ("theme", 1));
+
+        auto settings = readPreferences();
+        EXPECT_EQ (settings.getValue (c.key), c.value);
+        EXPECT_EQ (settings.getValue ("tips"), "0");
+    }
+}
+
 TEST_F (PreferencesStore, ADamagedFileReadsAsDefaultsAndIsReplacedByTheNextWrite)
 {
     Preferences::file().getParentDirectory().createDirectory();
@@ -171,8 +201,8 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
     // processing instruction inside an element. The first file, found by the settings fuzz target,
     // has both; the second has a byte that starts no character; the third, an instruction. The
     // fourth and fifth, also the fuzz target's, are in the framework's binary form and spell a
-    // character with more bytes than UTF-8 allows; the sixth would crash the framework's store, the
-    // seventh holds text for a value (both made smaller by hand); the eighth, the fuzz target's too,
+    // character with more bytes than UTF-8 allows; the sixth holds text for a value (made smaller by
+    // hand); the seventh, the fuzz target's too,
     // has tags inside values and misnested ends, from which the store read keys its next write did
     // not keep. Then the long spelling and a surrogate by hand.
     const char notUtf8[] = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"x\" val=\"\x80\"/></PROPERTIES>";
@@ -189,7 +219,6 @@ TEST_F (PreferencesStore, TextTheFrameworksReaderCannotTakeReadsAsDefaultsAndThe
                                         bytesOf (instruction),
                                         fuzzedBinarySettingsFile(),
                                         fuzzedOverlongSettingsFile(),
-                                        fuzzedNestedSettingsFile(),
                                         fuzzedTextValueSettingsFile(),
                                         fuzzedMisnestedSettingsFile(),
                                         bytesOf (overlong),

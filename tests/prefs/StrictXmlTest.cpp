@@ -122,7 +122,7 @@ TEST (StrictXml, BuildsTheTreeTheTextHolds)
     EXPECT_EQ (root->getChildElement (3)->getStringAttribute ("n"), "2");
 }
 
-TEST (StrictXml, ReadsBackWhatTheFrameworkWrites)
+TEST (StrictXml, ReadsBackWhatTheWritersWrite)
 {
     const auto awkward = juce::String::fromUTF8 ("A\xc3\xb1o \"nuevo\" <1> & 'm\xc3\xa1s'\t\n\r\x01 \xf0\x9f\x98\x80");
     juce::XmlElement root ("Tema");
@@ -130,13 +130,24 @@ TEST (StrictXml, ReadsBackWhatTheFrameworkWrites)
     auto* child = root.createNewChildElement ("hijo");
     child->addTextElement (awkward);
     child->createNewChildElement ("nieto")->setAttribute ("v", "1");
-    root.addTextElement (" texto final ");
+    root.addTextElement (" texto ");
 
-    for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine(), juce::XmlElement::TextFormat().withoutHeader() })
+    // After text, an element with long attributes and one inside: the framework's one-line format
+    // crashes on it.
+    auto* last = root.createNewChildElement ("largo");
+    for (const auto* name : { "a", "b", "c" })
+        last->setAttribute (name, juce::String::repeatedString ("x", 40));
+    last->createNewChildElement ("dentro");
+
+    const std::string texts[] = { root.toString().toStdString(), root.toString (juce::XmlElement::TextFormat().withoutHeader()).toStdString(),
+                                  writeXmlOnOneLine (root).toStdString() };
+
+    for (const auto& text : texts)
     {
-        const auto text = root.toString (format).toStdString();
         const auto again = parse (text);
         ASSERT_NE (again, nullptr) << text;
         EXPECT_TRUE (again->isEquivalentTo (&root, false)) << text;
     }
+
+    EXPECT_EQ (texts[2].find_first_of ("\r\n\t"), std::string::npos); // one line
 }
