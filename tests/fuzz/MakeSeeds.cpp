@@ -102,6 +102,7 @@ void themeSeeds()
     writeSeed ("theme", "found-not-utf8.tstema", velmora::test::fuzzedThemeFile());
     writeSeed ("theme", "found-hex-reference.tstema", velmora::test::fuzzedHexReferenceThemeFile());
     writeSeed ("theme", "found-misnested.tstema", velmora::test::fuzzedMisnestedThemeFile());
+    writeSeed ("theme", "found-long-attributes.tstema", velmora::test::fuzzedLongAttributesAfterText());
     writeText ("theme", "escaped-name.tstema", "<TSTEMA nombre=\"&lt;Ma&#241;ana&gt; &amp; &#10;\" " + attributes + "><hijo/></TSTEMA>");
 
     juce::StringArray tokens { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",

@@ -2,6 +2,7 @@
 // builds, and that it reads back what the framework's writer writes.
 
 #include "prefs/StrictXml.h"
+#include "support/FuzzFindings.h"
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,13 @@ TEST (StrictXml, ReadsBackWhatTheWritersWrite)
     }
 
     EXPECT_EQ (texts[2].find_first_of ("\r\n\t"), std::string::npos); // one line
+
+    // The fuzz target's case of the framework's crash.
+    const auto found = test::fuzzedLongAttributesAfterText();
+    const auto tree = parseStrictXml (static_cast<const char*> (found.getData()), found.getSize());
+    ASSERT_NE (tree, nullptr);
+    const auto oneLine = writeXmlOnOneLine (*tree).toStdString();
+    const auto again = parse (oneLine);
+    ASSERT_NE (again, nullptr);
+    EXPECT_TRUE (again->isEquivalentTo (tree.get(), false));
 }

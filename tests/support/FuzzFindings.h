@@ -130,4 +130,21 @@ inline juce::MemoryBlock fuzzedMisnestedSettingsFile()
                     ">EU\r</Pfamilia:S>\r\n");
 }
 
+/** XML with an element after text whose attributes run past a line's length: the framework's
+    one-line writer, which the settings used for values that are XML, then passed a null pointer as
+    a line break (the theme fuzz target's check found it). */
+inline juce::MemoryBlock fuzzedLongAttributesAfterText()
+{
+    return bytesOf (
+        "<TSTEMA nombre=\"&lt;Ma&#241;ana&gt; &amp; &#10;\" fondo=\"#0b1311\" panel=\" 2FC08A \" placa=\"#0b1311\" "
+        "acento=\" 2FC21A QQQ311\" texto=\" 2FC08A \" rotulos=\"#0b1311\" secundaXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXrio=\" "
+        "2FC0+A \" ><hijo/>\" fondo=\"#0b1311\" panel=\" 2FC08A \" placa=\"#0b1311\" acento=\" 2FC21A \" d<tstema "
+        "fondo=\"#0b1311\" panel=\" 2FC08A \" placa=\"#0b1311\" acento=\" 1FC08A \" "
+        "djjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjestacado=\"#0111b3\" "
+        "texto=\" 2FC08A \" rotulos=\"#5b1311\" secundario=\" 2FC08A \" />\"#0b1311\" panel=\" 2FC08A \" placa=\"#0b1311\" "
+        "aQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ311\" texto=\" 2FC08A \" rotulos=\"#0b13111\" "
+        "secundaXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXrio=\" "
+        "2FC</TSTEMA>");
+}
+
 } // namespace velmora::test
