@@ -149,6 +149,7 @@ void settingsSeeds()
     writeSeed ("settings", "found-nested", velmora::test::fuzzedNestedSettingsFile());
     writeSeed ("settings", "found-text-value", velmora::test::fuzzedTextValueSettingsFile());
     writeSeed ("settings", "found-misnested", velmora::test::fuzzedMisnestedSettingsFile());
+    writeSeed ("settings", "found-long-name-after-text", velmora::test::fuzzedLongNameAfterTextSettingsFile());
     writeText ("settings", "one-value", "<PROPERTIES><VALUE name=\"lang\" val=\"0\"/></PROPERTIES>");
     home.deleteRecursively();
 

@@ -82,8 +82,8 @@ TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)
 TEST_F (PreferencesStore, ValuesThatAreXmlAreKeptWhateverTheirShape)
 {
     // Text before an element with elements inside (the settings fuzz target's file, made smaller),
-    // and text before an element with long attributes (the theme fuzz target's shape): the
-    // framework's one-line writer crashed on both.
+    // text before an element with long attributes (the theme fuzz target's shape), and the settings
+    // fuzz target's file of that shape: the framework's one-line writer crashed on all three.
     const std::string longAttributes = "<D>t<E a=\"" + std::string (70, 'x') + "\" b=\"1\" c=\"2\"/>u</D>";
     const auto longFile = "<PROPERTIES><VALUE name=\"tips\" val=\"0\"/><VALUE name=\"largo\">" + longAttributes + "</VALUE></PROPERTIES>";
     struct Case
@@ -94,18 +94,22 @@ TEST_F (PreferencesStore, ValuesThatAreXmlAreKeptWhateverTheirShape)
     const Case cases[] = {
         { fuzzedNestedSettingsFile(), "otraFuncion", "<DATOS a=\"1\">texto<B><C/></B></DATOS>" },
         { juce::MemoryBlock (longFile.data(), longFile.size()), "largo", longAttributes },
+        { fuzzedLongNameAfterTextSettingsFile(), "temaPropio", "" },
     };
     Preferences::file().getParentDirectory().createDirectory();
 
     for (const auto& c : cases)
     {
         ASSERT_TRUE (Preferences::file().replaceWithData (c.file.getData(), c.file.getSize()));
-        EXPECT_EQ (readPreferences().getValue (c.key), c.value);
+        auto before = readPreferences();
+        EXPECT_EQ (before.getValue (c.key, "<missing>"), c.value);
+        EXPECT_EQ (before.getAllProperties().size(), 2); // read, not refused
         EXPECT_TRUE (writePreference ("theme", 1));
 
-        auto settings = readPreferences();
-        EXPECT_EQ (settings.getValue (c.key), c.value);
-        EXPECT_EQ (settings.getValue ("tips"), "0");
+        auto after = readPreferences();
+
+        for (const auto& key : before.getAllProperties().getAllKeys())
+            EXPECT_EQ (after.getValue (key), before.getValue (key)) << key;
     }
 }
 

@@ -147,4 +147,27 @@ inline juce::MemoryBlock fuzzedLongAttributesAfterText()
         "2FC</TSTEMA>");
 }
 
+/** A settings file whose value holds an element after text with a long attribute name: the
+    framework's one-line writer, which the settings used for values that are XML, passed a null
+    pointer as a line break. */
+inline juce::MemoryBlock fuzzedLongNameAfterTextSettingsFile()
+{
+    return bytesOf ("<?xml version=\"1.0\" encodinw=\"UTF-8\"?>\r\n"
+                    "\r\n"
+                    "<PROPERTIES> <VAL/>\r\n"
+                    "  <VALUE name=\"temaPropio\" tal=\"familia:jade\"/>\r\n"
+                    "  <VALUE name=\"otraFuncion\">\r\n"
+                    "    <DATOS a=\"1\">\r\n"
+                    "  >\r\n"
+                    "  <VALUE name=\"tips\" val=\"0\"/>\r\n"
+                    "  <VALUEn name=\"theme\" />l=\"1\"/>\r\n"
+                    "  <VALU- name999999999999999999999999999999999999999999999999999999999999=\"temaProp&amp;io\" val=\"familia:jade\"/>\r\n"
+                    "  l<VALUE name=\"otraFuncio ilia:jade\"/>\r\n"
+                    "     \"<B/>\r\n"
+                    "    </DATOS>\r\n"
+                    "  </VALUE>versin[=o\"0.0\" en\r\n"
+                    "</PROPERTIES>\r\n"
+                    "");
+}
+
 } // namespace velmora::test
