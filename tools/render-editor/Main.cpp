@@ -147,15 +147,18 @@ void writeExampleThemes()
     }
 }
 
-/** Every window on the desktop, each drawn where it stands, on one image around them all. */
+/** Every window on the desktop, each drawn where it stands, on one image around them all, in
+    the display's pixels: a window with a desktop scale of its own (the about panel over a
+    magnified editor takes the editor's) is drawn at that scale. */
 juce::Image pictureOfDesktop()
 {
     auto& desktop = juce::Desktop::getInstance();
+    const auto pixels = [] (juce::Component& c) { return (c.getBounds().toFloat() * c.getDesktopScaleFactor()).getSmallestIntegerContainer(); };
     juce::Rectangle<int> area;
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* c = desktop.getComponent (i); c->isVisible())
-            area = area.isEmpty() ? c->getScreenBounds() : area.getUnion (c->getScreenBounds());
+            area = area.isEmpty() ? pixels (*c) : area.getUnion (pixels (*c));
 
     area = area.expanded (12);
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
@@ -166,8 +169,8 @@ juce::Image pictureOfDesktop()
     {
         if (auto* c = desktop.getComponent (i); c->isVisible())
         {
-            const auto at = c->getScreenPosition() - area.getPosition();
-            g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f), at.x, at.y);
+            const auto at = pixels (*c).getPosition() - area.getPosition();
+            g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, c->getDesktopScaleFactor()), at.x, at.y);
         }
     }
 
