@@ -14,7 +14,8 @@ namespace velmora
     write opens it, works and closes it again; the framework's store neither reads nor writes it. */
 namespace Preferences
 {
-    /** The options the store is opened with. */
+    /** The framework's settings options for this file (name, folder, format); on Windows and macOS
+        they give its place. */
     juce::PropertiesFile::Options options();
 
     /** Where the file lives for this user: on Windows %APPDATA%\Torresonante\Velmora.settings, on
