@@ -11,7 +11,7 @@ bool CachedSwitch::isOn()
     if (value >= 0)
         return value == 1;
 
-    const bool on = readPreferences().getBoolValue (key, fallback());
+    const bool on = openPreferences()->getBoolValue (key, fallback());
     cached.exchange (on ? 1 : 0);
     return on;
 }

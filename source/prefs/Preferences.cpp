@@ -121,14 +121,14 @@ namespace
     }
 }
 
-juce::PropertySet readPreferences()
+SettingsStore::SettingsStore() : juce::PropertiesFile (juce::File(), Preferences::options())
 {
+    // Bound to no file, the framework's store reads nothing; the values are read here.
     constexpr juce::int64 largestSettingsFile = 1 << 20;
-    juce::PropertySet settings (false);
     const auto document = readStrictXmlFile (Preferences::file(), largestSettingsFile);
 
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase ("PROPERTIES"))
-        return settings;
+        return;
 
     juce::StringPairArray values (false);
 
@@ -137,28 +137,47 @@ juce::PropertySet readPreferences()
         const auto read = keyAndValue (*entry);
 
         if (! read)
-            return settings; // damaged: none of it
+            return; // damaged: none of it
 
         if (read->first.isNotEmpty())
             values.set (read->first, read->second);
     }
 
-    settings.getAllProperties() = values;
-    return settings;
+    getAllProperties() = values;
 }
+
+SettingsStore::~SettingsStore()
+{
+    saveIfChanged();
+    setNeedsToBeSaved (false); // the framework's own save has no file to write
+}
+
+bool SettingsStore::saveIfChanged()
+{
+    if (! needsToBeSaved())
+        return true;
+
+    // Written here rather than by the framework's save, which takes a write that stopped short for
+    // a whole one and would put a cut-off file in place of the settings.
+    if (! replaceFileContents (Preferences::file(), settingsDocument (*this)))
+        return false;
+
+    setNeedsToBeSaved (false);
+    return true;
+}
+
+std::unique_ptr<SettingsStore> openPreferences() { return std::make_unique<SettingsStore>(); }
 
 bool writePreference (const juce::String& key, const juce::var& value)
 {
     juce::InterProcessLock lock (Preferences::lockName);
     const bool locked = lock.enter (2000);
+    bool saved = false;
 
-    bool saved = true;
-    auto settings = readPreferences();
-
-    if (! settings.containsKey (key) || settings.getValue (key) != value.toString())
     {
-        settings.setValue (key, value);
-        saved = replaceFileContents (Preferences::file(), settingsDocument (settings));
+        auto store = openPreferences();
+        store->setValue (key, value);
+        saved = store->saveIfChanged();
     }
 
     if (locked)

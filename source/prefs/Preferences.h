@@ -11,7 +11,7 @@ namespace velmora
 /** The per-user settings file every instance shares ("Velmora.settings" in a "Torresonante" folder,
     the framework's XML properties format). Keys: "lang", "tips", "theme", "temaPropio"; files may
     hold keys of other features, which every write keeps. Nothing keeps the file open: each read or
-    write opens it, works and closes it again; the framework's store neither reads nor writes it. */
+    write opens it, works and closes it again. */
 namespace Preferences
 {
     /** The framework's settings options for this file (name, folder, format); on Windows and macOS
@@ -38,14 +38,34 @@ bool replaceFileContents (const juce::File& target, const juce::MemoryBlock& con
 /** Whether a file is one of the temporary files replaceFileContents writes. */
 bool isPartialSave (const juce::File& file);
 
-/** The settings as the file holds them (read with parseStrictXml). A missing, unreadable or damaged
-    file gives none, and the next write replaces it. A file is damaged when its text is not plain
-    XML, or when a "VALUE" holds anything but one element (a value that is itself XML) or nothing
-    (the value is then in "val"). A snapshot: changes go through writePreference. */
-juce::PropertySet readPreferences();
+/** The settings store: the framework's `PropertiesFile`, holding the values of the settings file,
+    but read and written by our own code. It is loaded with parseStrictXml rather than the
+    framework's reader, which reads past the end of some damaged texts, and crashes on some
+    well-formed values that are XML. Its changes are written by saveIfChanged: the whole file,
+    through replaceFileContents. The framework's own load and save never touch the file. A missing,
+    unreadable or damaged file gives an empty store, and the next save replaces it. A file is
+    damaged when its text is not plain XML, or when a "VALUE" holds anything but nothing (the value
+    is then in "val") or one element (a value that is itself XML). */
+class SettingsStore final : public juce::PropertiesFile
+{
+public:
+    SettingsStore();
+
+    /** Saves pending changes. */
+    ~SettingsStore() override;
+
+    /** Writes the file whole if a value changed since the store was loaded or last saved. Returns
+        whether the file now holds the store's values (true when nothing needed saving); a failed
+        save leaves the previous file as it was. */
+    bool saveIfChanged();
+};
+
+/** A store bound to the file and loaded from it. The caller owns it; destroying it saves pending
+    changes. */
+std::unique_ptr<SettingsStore> openPreferences();
 
 /** One locked write: waits up to 2 s for the inter-process lock (and writes anyway without it),
-    reads the settings, sets the key and, if that changed them, replaces the file whole
+    opens the store, sets the key and, if that changed it, replaces the file whole
     (replaceFileContents: a failed save leaves the previous file as it was). Returns whether the
     save worked (true when nothing needed saving); callers may ignore it. Every change to the
     settings goes through here. */

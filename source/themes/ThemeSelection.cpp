@@ -12,7 +12,7 @@ namespace
     constexpr const char* baseKey = "theme";
     constexpr const char* selectionKey = "temaPropio";
 
-    int storedBaseTheme() { return readPreferences().getBoolValue (baseKey, false) ? 1 : 0; }
+    int storedBaseTheme() { return openPreferences()->getBoolValue (baseKey, false) ? 1 : 0; }
 
     void readBaseFlagIfUnread()
     {
@@ -25,9 +25,9 @@ void loadThemeAtStart()
 {
     juce::String stored;
     {
-        const auto preferences = readPreferences();
-        setBaseThemeFlag (preferences.getBoolValue (baseKey, false) ? 1 : 0);
-        stored = preferences.getValue (selectionKey, {});
+        const auto preferences = openPreferences();
+        setBaseThemeFlag (preferences->getBoolValue (baseKey, false) ? 1 : 0);
+        stored = preferences->getValue (selectionKey, {});
     }
 
     setThemeSelection ({});

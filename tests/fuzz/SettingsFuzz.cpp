@@ -31,16 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     velmora::forgetTips();
     juce::ignoreUnused (velmora::isEnglish(), velmora::tipsOn());
 
-    const auto before = velmora::readPreferences().getAllProperties();
+    const auto before = velmora::openPreferences()->getAllProperties();
     const juce::String key ("fuzzValue"), value ("valor " + juce::String (size));
     require (velmora::writePreference (key, value), "a write failed");
 
-    auto store = velmora::readPreferences();
-    require (store.getValue (key) == value, "the written value does not read back");
+    const auto store = velmora::openPreferences();
+    require (store->getValue (key) == value, "the written value does not read back");
 
     for (const auto& other : before.getAllKeys())
         if (other != key)
-            require (store.getValue (other) == before[other], "a write changed another key");
+            require (store->getValue (other) == before[other], "a write changed another key");
 
     return 0;
 }

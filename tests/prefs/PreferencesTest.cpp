@@ -37,9 +37,9 @@ TEST_F (PreferencesStore, LivesInTheUsersSettingsFolder)
 TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
 {
     const ScopedEnvironment locale ({ { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", "es_ES.UTF-8" } });
-    auto settings = readPreferences();
+    auto store = openPreferences();
 
-    EXPECT_EQ (settings.getAllProperties().size(), 0);
+    EXPECT_EQ (store->getAllProperties().size(), 0);
     EXPECT_FALSE (Preferences::file().exists());
     forgetTips();
     EXPECT_TRUE (tipsOn()); // tooltips start on
@@ -62,11 +62,12 @@ TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)
 
     EXPECT_TRUE (writePreference ("lang", true));
 
-    auto settings = readPreferences();
-    EXPECT_EQ (settings.getValue ("xmlFeature"), "<DATOS a=\"1\"><B>texto</B><C/></DATOS>");
-    EXPECT_EQ (settings.getValue ("looksLikeXml"), " <!-- c --><a></a>");
-    EXPECT_EQ (settings.getValue ("spelt"), juce::String::fromUTF8 ("A\xc3\xb1o & \xf0\x9f\x98\x80"));
-    EXPECT_EQ (settings.getAllProperties().size(), 6);
+    auto store = openPreferences();
+    EXPECT_EQ (store->getValue ("xmlFeature"), "<DATOS a=\"1\"><B>texto</B><C/></DATOS>");
+    EXPECT_EQ (store->getValue ("looksLikeXml"), " <!-- c --><a></a>");
+    EXPECT_EQ (store->getValue ("spelt"), juce::String::fromUTF8 ("A\xc3\xb1o & \xf0\x9f\x98\x80"));
+    EXPECT_EQ (store->getAllProperties().size(), 6);
+    store.reset();
 
     const auto xml = settingsXml();
     ASSERT_NE (xml, nullptr);
@@ -101,15 +102,15 @@ TEST_F (PreferencesStore, ValuesThatAreXmlAreKeptWhateverTheirShape)
     for (const auto& c : cases)
     {
         ASSERT_TRUE (Preferences::file().replaceWithData (c.file.getData(), c.file.getSize()));
-        auto before = readPreferences();
+        const auto before = openPreferences()->getAllProperties();
         EXPECT_EQ (before.getValue (c.key, "<missing>"), c.value);
-        EXPECT_EQ (before.getAllProperties().size(), 2); // read, not refused
+        EXPECT_EQ (before.size(), 2); // read, not refused
         EXPECT_TRUE (writePreference ("theme", 1));
 
-        auto after = readPreferences();
+        const auto after = openPreferences();
 
-        for (const auto& key : before.getAllProperties().getAllKeys())
-            EXPECT_EQ (after.getValue (key), before.getValue (key)) << key;
+        for (const auto& key : before.getAllKeys())
+            EXPECT_EQ (after->getValue (key), before[key]) << key;
     }
 }
 

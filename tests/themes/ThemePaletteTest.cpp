@@ -248,14 +248,14 @@ TEST_F (Palettes, StartUpLoadAppliesTheStoredChoice)
     forgetThemeState();
     EXPECT_EQ (livePalette(), baseThemeColours (BaseTheme::brushedAluminium));
     EXPECT_TRUE (themeSelection().isEmpty());
-    EXPECT_EQ (readPreferences().getValue ("temaPropio"), "Borrado.tstema");
+    EXPECT_EQ (openPreferences()->getValue ("temaPropio"), "Borrado.tstema");
 
     // Choosing a family theme keeps "theme"; choosing a base theme clears "temaPropio".
     const int before = themeChangeCount();
     selectFamilyTheme (0);
     EXPECT_EQ (themeChangeCount(), before + 1);
-    EXPECT_TRUE (readPreferences().getBoolValue ("theme", false));
+    EXPECT_TRUE (openPreferences()->getBoolValue ("theme", false));
     selectBaseTheme (BaseTheme::blackGlass);
-    EXPECT_EQ (readPreferences().getValue ("temaPropio", "x"), "");
-    EXPECT_FALSE (readPreferences().getBoolValue ("theme", true));
+    EXPECT_EQ (openPreferences()->getValue ("temaPropio", "x"), "");
+    EXPECT_FALSE (openPreferences()->getBoolValue ("theme", true));
 }

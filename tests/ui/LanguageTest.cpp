@@ -59,7 +59,7 @@ TEST_F (Language, SwitchingTakesEffectAtOnceAndIsStored)
     setEnglish (! isEnglish());
     EXPECT_TRUE (isEnglish());
     EXPECT_EQ (pickLanguage (Tooltips::languageButton()), "Language: Spanish / English.");
-    EXPECT_TRUE (readPreferences().getBoolValue ("lang", false));
+    EXPECT_TRUE (openPreferences()->getBoolValue ("lang", false));
 }
 
 TEST_F (Language, PickingThePartOfABilingualText)
