@@ -80,6 +80,27 @@ TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)
     EXPECT_EQ (storedValue ("lang"), "0");
 }
 
+TEST_F (PreferencesStore, AStoreSavesItsChangesWhenDestroyedAndNothingWhenUnchanged)
+{
+    openPreferences(); // read, unchanged: no file is written
+    EXPECT_FALSE (Preferences::file().exists());
+
+    {
+        auto store = openPreferences();
+        store->setValue ("temaPropio", "familia:jade");
+        store->setValue ("theme", 1);
+    }
+
+    EXPECT_EQ (storedValue ("temaPropio"), "familia:jade");
+    EXPECT_EQ (storedValue ("theme"), "1");
+
+    // Setting a value to what it already is changes nothing: the file is not rewritten.
+    const auto written = Preferences::file().getLastModificationTime();
+    ASSERT_TRUE (Preferences::file().setLastModificationTime (written - juce::RelativeTime::hours (1)));
+    openPreferences()->setValue ("theme", 1);
+    EXPECT_EQ (Preferences::file().getLastModificationTime(), written - juce::RelativeTime::hours (1));
+}
+
 TEST_F (PreferencesStore, ValuesThatAreXmlAreKeptWhateverTheirShape)
 {
     // Text before an element with elements inside (the settings fuzz target's file, made smaller),
