@@ -106,8 +106,7 @@ namespace
 
             // XML as a child only when that reads back as the same text (a declaration, a comment or
             // other spacing would not), as a plain value otherwise.
-            const auto bytes = value.toStdString();
-            auto xml = parseStrictXml (bytes.data(), bytes.size());
+            auto xml = parseStrictXml (value);
 
             if (xml != nullptr && writeXmlOnOneLine (*xml) == value)
                 element->addChildElement (xml.release());

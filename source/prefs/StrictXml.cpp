@@ -484,6 +484,8 @@ juce::String writeXmlOnOneLine (const juce::XmlElement& element)
     return out.toUTF8();
 }
 
+std::unique_ptr<juce::XmlElement> parseStrictXml (const juce::String& text) { return parseStrictXml (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
+
 std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file, juce::int64 maximumBytes)
 {
     juce::MemoryBlock bytes;

@@ -29,6 +29,9 @@ namespace velmora
     of a comment is one text. Works in time proportional to the text's length. */
 std::unique_ptr<juce::XmlElement> parseStrictXml (const char* text, size_t size);
 
+/** parseStrictXml of a string's UTF-8. */
+std::unique_ptr<juce::XmlElement> parseStrictXml (const juce::String& text);
+
 /** parseStrictXml of a file's bytes; nothing when the file is missing, unreadable or larger than
     maximumBytes. */
 std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file, juce::int64 maximumBytes);
