@@ -142,24 +142,32 @@ protected:
     /** Opens the theme menu from the about panel's "Themes", as a user does. */
     juce::Component* openMenuThroughTheAboutPanel()
     {
-        content().openAboutPanel();
-        pump();
+        // The framework closes the menu at once when the focus news arrive after it opened, as if
+        // the user had gone to another application; on a busy virtual display that happens now and
+        // then, and the test asks again, as a person would click again.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            content().openAboutPanel();
+            pump();
 
-        // A user reads the panel before clicking: by then the server has given it the focus. A click
-        // before that, on a busy machine, lets the focus news arrive after the menu has opened,
-        // and the menu closes as if the user had gone to another application.
-        for (int waited = 0; waited < 3000 && ! hasFocus (*content().aboutPanel()); waited += 20)
-            pump (20);
+            // A user reads the panel before clicking: by then the server has given it the focus.
+            for (int waited = 0; waited < 3000 && ! hasFocus (*content().aboutPanel()); waited += 20)
+                pump (20);
 
-        pump (50);
-        content().aboutPanel()->triggerButtonClick (isEnglish() ? "Themes" : "Temas");
-
-        // The menu opens asynchronously; on a busy machine that can take a while.
-        for (int waited = 0; waited < 5000 && desktopWindowNamed ("menu") == nullptr; waited += 50)
             pump (50);
+            content().aboutPanel()->triggerButtonClick (isEnglish() ? "Themes" : "Temas");
 
-        pump (100);
-        return desktopWindowNamed ("menu");
+            // The menu opens asynchronously; on a busy machine that can take a while.
+            for (int waited = 0; waited < 5000 && desktopWindowNamed ("menu") == nullptr; waited += 50)
+                pump (50);
+
+            pump (100);
+
+            if (auto* menu = desktopWindowNamed ("menu"))
+                return menu;
+        }
+
+        return nullptr;
     }
 
     /** Moves down the open menu a number of items and picks that one. */
