@@ -23,7 +23,7 @@ double DisplaySettings::holdSeconds() const noexcept { return static_cast<double
 
 int DisplaySettings::ballistics() const noexcept { return ppmType == PpmType::din ? ppmTypeOne : ppmTypeTwo; }
 
-std::array<int, 6> DisplaySettings::key() const noexcept
+SettingsKey DisplaySettings::key() const noexcept
 {
     return { static_cast<int> (meter), holdIndex, calibration, static_cast<int> (ppmType), singleFace ? 1 : 0, inputChannels };
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "../processor/Parameters.h"
+#include "../processor/SettingsKey.h"
 #include "../ui/ScaleLaws.h"
-
-#include <array>
 
 namespace velmora
 {
@@ -28,9 +27,8 @@ struct DisplaySettings
     /** The PPM ballistics the face reads: type I for DIN, type II for EBU and BBC. */
     int ballistics() const noexcept;
 
-    /** What a display must start afresh for when it changes: mode, hold, calibration, PPM type,
-        the number of needles and the number of input channels. */
-    std::array<int, 6> key() const noexcept;
+    /** What a display must start afresh for when it changes. */
+    SettingsKey key() const noexcept;
 };
 
 /** The settings as the parameters and the processor's input channel count give them now. */

@@ -24,7 +24,6 @@ namespace
 
 VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p) : clock (secondsNow), processor (p)
 {
-    settingsKey.fill (-1);
     settings = readDisplaySettings (processor.parameters, processor.inputChannels.load());
 
     applyPaletteToLookAndFeel (lookAndFeel);
@@ -124,6 +123,15 @@ VelmoraContent::~VelmoraContent()
     tooltipWindow.reset();
     setLookAndFeel (nullptr);
     aboutWindow.reset();
+
+    // Closing the plug-in window ends an open theme editor as its CANCEL does: the preview it shows
+    // must not stay in force for every other window of the module.
+    if (editorOfTheme != nullptr)
+    {
+        editorOfTheme->onClose = nullptr;
+        editorOfTheme->cancel();
+    }
+
     windowOfTheme.reset();
     editorOfTheme.reset();
 
@@ -133,9 +141,11 @@ VelmoraContent::~VelmoraContent()
 
 void VelmoraContent::openAboutPanel()
 {
+    // The panel it replaces reports its end too, later: only the open panel's end counts.
+    const int serial = ++aboutPanelsOpened;
     aboutWindow = createAboutPanel (*this, lookAndFeel);
-    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([panel = SafePointer<VelmoraContent> (this)] (int result) {
-                                      if (panel != nullptr)
+    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([panel = SafePointer<VelmoraContent> (this), serial] (int result) {
+                                      if (panel != nullptr && panel->aboutPanelsOpened == serial)
                                           panel->aboutPanelClosed (result);
                                   }),
                                   false);
@@ -279,6 +289,11 @@ void VelmoraContent::refreshTheme()
     applyPaletteToLookAndFeel (lookAndFeel);
     emblem = themedEmblem();
     sendLookAndFeelChange();
+
+    // The theme editor draws with this look and feel from a window of its own.
+    if (editorOfTheme != nullptr)
+        editorOfTheme->sendLookAndFeelChange();
+
     repaint();
 }
 
@@ -427,8 +442,7 @@ void VelmoraContent::tick()
 
     if (const auto key = settings.key(); key != settingsKey)
     {
-        // A new mode, number of faces or of input channels changes the layout.
-        const bool relayout = key[0] != settingsKey[0] || key[4] != settingsKey[4] || key[5] != settingsKey[5];
+        const bool relayout = key.changesLayoutFrom (settingsKey);
         settingsKey = key;
         refreshControls (relayout);
     }

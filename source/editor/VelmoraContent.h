@@ -128,7 +128,7 @@ private:
     std::array<Dial, 2> faces;
     NeedleDrive drive;
     DisplaySettings settings;
-    std::array<int, 6> settingsKey;
+    SettingsKey settingsKey; // of the last control refresh
     int themeCountSeen = -1;
     std::array<juce::Rectangle<int>, 2> truePeakBoxes;
     juce::Rectangle<int> titleArea { 14, 6, 150, 28 };
@@ -145,6 +145,7 @@ private:
 
     // The windows this panel opens; destroyed before the look and feel they draw with.
     std::unique_ptr<juce::AlertWindow> aboutWindow;
+    int aboutPanelsOpened = 0; // tells the open about panel from those it replaced
     std::unique_ptr<ThemeEditor> editorOfTheme;
     std::unique_ptr<roz::VentanaTema> windowOfTheme;
     SafePointer<juce::Component> themeMenu;

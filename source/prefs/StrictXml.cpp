@@ -1,4 +1,5 @@
 #include "StrictXml.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -488,12 +489,8 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const juce::String& text) { re
 
 std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file, juce::int64 maximumBytes)
 {
-    juce::MemoryBlock bytes;
-
-    if (! file.existsAsFile() || file.getSize() > maximumBytes || ! file.loadFileAsData (bytes))
-        return nullptr;
-
-    return parseStrictXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto bytes = readRegularFile (file, maximumBytes);
+    return bytes ? parseStrictXml (static_cast<const char*> (bytes->getData()), bytes->getSize()) : nullptr;
 }
 
 } // namespace velmora

@@ -32,8 +32,8 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const char* text, size_t size)
 /** parseStrictXml of a string's UTF-8. */
 std::unique_ptr<juce::XmlElement> parseStrictXml (const juce::String& text);
 
-/** parseStrictXml of a file's bytes; nothing when the file is missing, unreadable or larger than
-    maximumBytes. */
+/** parseStrictXml of a file's bytes; nothing when the file is missing, unreadable, not a regular
+    file or larger than maximumBytes (readRegularFile). */
 std::unique_ptr<juce::XmlElement> readStrictXmlFile (const juce::File& file, juce::int64 maximumBytes);
 
 /** The element as XML on one line, with no declaration and nothing between its parts but what

@@ -2,8 +2,7 @@
 
 #include "../meter/DisplayHolds.h"
 #include "../meter/MeterSnapshot.h"
-
-#include <array>
+#include "SettingsKey.h"
 
 namespace velmora
 {
@@ -15,9 +14,8 @@ struct EmbeddedMeterState
     GhostNeedle ghosts[MeterSnapshot::channelCount];
     PeakHold truePeaks[MeterSnapshot::channelCount];
 
-    /** The display settings of the last paint (mode, hold, calibration, PPM type, single needle,
-        input channels); all bits set until the first. A change empties the holds. */
-    std::array<int, 6> settingsKey { -1, -1, -1, -1, -1, -1 };
+    /** The display settings of the last paint; a change empties the holds. */
+    SettingsKey settingsKey;
 
     double lastPaintTime = -1.0; // seconds
 };

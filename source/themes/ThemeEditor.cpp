@@ -95,6 +95,14 @@ void ThemeEditor::resized()
     saveTheme.setBounds (336, 256, 84, 26);
 }
 
+void ThemeEditor::lookAndFeelChanged()
+{
+    // The field keeps the colour each piece of text had when it was typed or set: the name set
+    // before this look and feel was attached, and everything typed before a change of the text
+    // role, takes the colour of now.
+    name.applyColourToAllText (name.findColour (juce::TextEditor::textColourId), false);
+}
+
 void ThemeEditor::paint (juce::Graphics& g)
 {
     const bool english = isEnglish();

@@ -38,6 +38,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     /** Sets one role's colour (made opaque) and shows the whole theme at once. */
     void setRoleColour (int role, juce::Colour colour);

@@ -2,24 +2,11 @@
 #include "FamilyThemes.h"
 #include "LivePalette.h"
 #include "../prefs/Preferences.h"
+#include "../prefs/RegularFile.h"
 #include "../prefs/StrictXml.h"
 
 namespace velmora
 {
-
-namespace
-{
-    /** The cleaning rule without the length limit. */
-    juce::String cleanWithoutLimit (const juce::String& name)
-    {
-        auto cleaned = name.trim().removeCharacters ("\"#@,;:<>*^|?\\/");
-
-        while (cleaned.endsWithChar ('.') || cleaned.endsWithChar (' '))
-            cleaned = cleaned.dropLastCharacters (1);
-
-        return cleaned;
-    }
-}
 
 juce::File themesFolder()
 {
@@ -28,7 +15,15 @@ juce::File themesFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Torresonante").getChildFile ("Temas");
 }
 
-juce::String cleanThemeName (const juce::String& name) { return cleanWithoutLimit (name).substring (0, ThemeFiles::maximumNameLength); }
+juce::String cleanThemeName (const juce::String& name)
+{
+    auto cleaned = name.trim().removeCharacters ("\"#@,;:<>*^|?\\/");
+
+    while (cleaned.endsWithChar ('.') || cleaned.endsWithChar (' '))
+        cleaned = cleaned.dropLastCharacters (1);
+
+    return cleaned.substring (0, ThemeFiles::maximumNameLength);
+}
 
 std::optional<juce::Colour> parseThemeColour (const juce::String& text)
 {
@@ -80,9 +75,27 @@ std::optional<ThemePalette> readThemeFile (const juce::File& file)
     return theme;
 }
 
+bool isPlainFileName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+
+    for (const auto c : name)
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
+            return false;
+
+#if JUCE_WINDOWS
+    if (name.containsAnyOf ("<>:\"|?*") || name.endsWithChar ('.') || name.endsWithChar (' '))
+        return false;
+#endif
+
+    return true;
+}
+
 juce::Array<juce::File> listThemeFiles()
 {
     auto files = themesFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + ThemeFiles::extension);
+    files.removeIf ([] (const juce::File& f) { return ! isPlainFileName (f.getFileName()) || ! isRegularFile (f); });
 
     struct NaturalOrder
     {
@@ -102,17 +115,15 @@ std::optional<ThemePalette> loadThemeBySelection (const juce::String& selection,
     if (const int family = familyIndexOf (selection); family >= 0)
         return familyTheme (family, english);
 
-    const int dot = selection.lastIndexOfChar ('.');
-    const auto name = dot < 0 ? selection : selection.substring (0, dot);
-
-    if (cleanWithoutLimit (selection) != selection || name.length() > ThemeFiles::maximumNameLength)
+    // Any name the menu offers, the folder can hold; the names that would lead out of it, none.
+    if (! isPlainFileName (selection))
         return std::nullopt;
 
     const auto folder = themesFolder();
     const auto file = folder.getChildFile (selection);
 
     // The rule above already keeps to the folder; this makes sure of it.
-    if (file.getParentDirectory() != folder)
+    if (file.getParentDirectory() != folder || file.getFileName() != selection)
         return std::nullopt;
 
     return readThemeFile (file);

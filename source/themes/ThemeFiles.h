@@ -36,12 +36,19 @@ bool writeThemeFile (const ThemePalette& theme, const juce::File& file);
     is missing or malformed. */
 std::optional<ThemePalette> readThemeFile (const juce::File& file);
 
-/** The theme files of the themes folder, in natural order of their names, ignoring case. */
+/** Whether a text is the name of a file directly inside a folder, and names nothing else: not
+    empty, not "." or "..", no path separator (either slash, and on Windows the colon of a drive or
+    a stream) and no control character; on Windows also none of the characters and endings its file
+    names cannot hold, which the system would otherwise take for another name. */
+bool isPlainFileName (const juce::String& name);
+
+/** The theme files of the themes folder, in natural order of their names, ignoring case: regular
+    files only, and only those a selection can name again (isPlainFileName), so that every theme
+    the menu offers comes back at the next start. */
 juce::Array<juce::File> listThemeFiles();
 
-/** The theme a stored selection names: a family theme, or a file inside the themes folder. A text
-    that could lead anywhere else (separators, reserved characters, trailing dots or blanks, names
-    over 60 characters) gives nothing. */
+/** The theme a stored selection names: a family theme, or a file directly inside the themes
+    folder. A text that is no plain file name (isPlainFileName) gives nothing. */
 std::optional<ThemePalette> loadThemeBySelection (const juce::String& selection, bool english);
 
 } // namespace velmora

@@ -8,12 +8,12 @@
 #include <windows.h>
 #include <shellapi.h>
 #else
-#include <spawn.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 extern char** environ;
 #endif
-
-#include <thread>
 
 namespace velmora
 {
@@ -26,20 +26,22 @@ namespace
         return opener;
     }
 
-    /** The desktop's own way to show a folder; runs on a thread that may wait for it. */
-    void showInShell (const juce::String& path)
+#if ! JUCE_WINDOWS
+    /** The first "xdg-open" on the search path, found before forking: the child may only make
+        system calls. */
+    juce::String findOpener()
     {
-#if JUCE_WINDOWS
-        ShellExecuteW (nullptr, L"open", path.toWideCharPointer(), nullptr, nullptr, SW_SHOWDEFAULT);
-#else
-        const std::string folder = path.toStdString();
-        char* const arguments[] = { const_cast<char*> ("xdg-open"), const_cast<char*> (folder.c_str()), nullptr };
-        pid_t child = 0;
+        for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"), ":", ""))
+        {
+            const auto candidate = juce::File::isAbsolutePath (folder) ? juce::File (folder).getChildFile ("xdg-open") : juce::File();
 
-        if (posix_spawnp (&child, "xdg-open", nullptr, nullptr, arguments, environ) == 0)
-            waitpid (child, nullptr, 0);
-#endif
+            if (candidate != juce::File() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
+                return candidate.getFullPathName();
+        }
+
+        return {};
     }
+#endif
 }
 
 void openInFileManager (const juce::File& folder)
@@ -50,7 +52,53 @@ void openInFileManager (const juce::File& folder)
         return;
     }
 
-    std::thread (showInShell, folder.getFullPathName()).detach();
+#if JUCE_WINDOWS
+    // The shell's own "open", as the framework's file launcher does it: it hands the folder to
+    // Explorer and returns, so nothing of this module is left running once the host unloads it.
+    ShellExecuteW (nullptr, L"open", folder.getFullPathName().toWideCharPointer(), nullptr, nullptr, SW_SHOWDEFAULT);
+#else
+    // xdg-open may wait for the file manager it starts. It runs as a grandchild that no one waits
+    // for: its parent, forked here, ends at once and is reaped here, so no thread or child of this
+    // module outlives the call, and the opener belongs to the system once the host unloads us.
+    // Between fork and exec only system calls run (the host may have other threads). No shell
+    // reads the path, so no character in it can change the command; the opener gets none of the
+    // host's open files.
+    const auto program = findOpener();
+
+    if (program.isEmpty())
+        return;
+
+    const std::string path = program.toStdString(), target = folder.getFullPathName().toStdString();
+    char* const arguments[] = { const_cast<char*> ("xdg-open"), const_cast<char*> (target.c_str()), nullptr };
+    const int nothing = open ("/dev/null", O_RDWR | O_CLOEXEC);
+
+    if (nothing < 0)
+        return;
+
+    if (const pid_t child = fork(); child == 0)
+    {
+        if (fork() == 0)
+        {
+            setsid();
+            dup2 (nothing, 0);
+            dup2 (nothing, 1);
+            dup2 (nothing, 2);
+            closefrom (3);
+            execve (path.c_str(), arguments, environ);
+            _exit (127);
+        }
+
+        _exit (0);
+    }
+    else if (child > 0)
+    {
+        while (waitpid (child, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+    }
+
+    close (nothing);
+#endif
 }
 
 void setFileManagerForTests (std::function<void (const juce::File&)> opener) { openerForTests() = std::move (opener); }

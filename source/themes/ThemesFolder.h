@@ -12,9 +12,11 @@ namespace velmora
     the message thread never blocks on it. */
 void openThemesFolder();
 
-/** Shows a folder in the desktop's file manager, on a thread of its own. On Windows through the
-    shell's "open" of the folder (ShellExecuteW); elsewhere by starting xdg-open with the folder as
-    its one argument (no shell reads the path, so no character in it can change the command). */
+/** Shows a folder in the desktop's file manager and returns without waiting for it, leaving no
+    thread or process of this module behind (the host may unload the module at once). On Windows
+    through the shell's "open" of the folder (ShellExecuteW); elsewhere by starting xdg-open with the
+    folder as its one argument, detached from the host (no shell reads the path, so no character in
+    it can change the command). */
 void openInFileManager (const juce::File& folder);
 
 /** Replaces what openInFileManager does, for tests (an empty function restores it). */

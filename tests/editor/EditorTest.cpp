@@ -2,13 +2,16 @@
 // window open while an audio thread plays.
 
 #include "EditorFixture.h"
+#include "editor/Readouts.h"
 #include "ui/LangTooltipWindow.h"
 #include "ui/TitleButton.h"
 #include "ui/VelmoraLookAndFeel.h"
 #include "themes/ThemeSelection.h"
 #include "support/Signals.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -136,6 +139,51 @@ TEST_F (EditorWindow, SingleFaceRule)
         tick();
         EXPECT_EQ (content->isSingleFace(), c.single);
         EXPECT_EQ (content->face (1).isVisible(), ! c.single);
+    }
+}
+
+// Left and right differ (a sine at -20 dBFS on the left, -34 dBFS on the right, in phase): the
+// single face shows what the settings name. MONO needles show the mid, |L + R| / 2 (-24.4 dBFS);
+// the LUFS needle the short-term loudness of both, 10 log10 (0.1^2 + 0.02^2) - 3.01 = -22.84 LUFS;
+// the true peak the larger of the two, -20.0 dBTP. (Two faces: TwoFacesShowLeftThenRight...)
+TEST_F (EditorWindow, TheSingleFaceShowsTheMidOrTheLoudnessOfBothChannels)
+{
+    constexpr double left = 0.1, right = 0.02;
+    const double mid = 20.0 * std::log10 ((left + right) / 2.0) + 18.0; // re the -18 dBFS reference
+
+    struct Case
+    {
+        const char* name;
+        int meter, ppmType;
+        FaceMode face;
+        double level; // in the face's unit
+    };
+    const Case cases[] = {
+        { "VU mono", 0, 0, FaceMode::vu, mid },
+        { "PPM BBC mono", 1, 1, FaceMode::ppmBbc, mid },
+        { "PPM DIN mono", 1, 2, FaceMode::ppmDin, mid - 9.0 },
+        { "LUFS", 2, 0, FaceMode::lufs, 10.0 * std::log10 (left * left + right * right) - 3.01 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        prepare (2);
+        setParameter ("meter", static_cast<float> (c.meter));
+        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        setParameter ("mode", 1.0f);
+        setParameter ("ppm_mode", 1.0f);
+        play (3.5, left, right);
+        ASSERT_TRUE (content->isSingleFace());
+
+        // Within 0.1 dB of the level, as the scale law spreads it there.
+        const double at = scalePosition (c.face, c.level);
+        EXPECT_NEAR (content->face (0).getNeedle(), at, std::abs (scalePosition (c.face, c.level + 0.1) - at)) << "expected " << c.level;
+
+        const auto& readouts = content->face (0).getReadouts();
+        const auto truePeak = std::find_if (readouts.begin(), readouts.end(), [] (const DialReadout& d) { return d.label == "TRUE PEAK"; });
+        ASSERT_NE (truePeak, readouts.end());
+        EXPECT_EQ (truePeak->value, ReadoutTexts::truePeak (left));
     }
 }
 

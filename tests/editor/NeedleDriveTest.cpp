@@ -261,6 +261,38 @@ TEST_F (NeedleDriveTest, EveryKindOfSettingsChangeEmptiesTheHolds)
     }
 }
 
+// Every setting the display depends on is in its key; of them only a new mode, number of faces or
+// of input channels moves things on the panel.
+TEST (SettingsKey, EverySettingCountsAndOnlyModeFacesAndChannelsMoveThePanel)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change) (DisplaySettings&);
+        bool relayout;
+    };
+    const Case cases[] = {
+        { "mode", [] (DisplaySettings& s) { s.meter = MeterMode::lufs; }, true },
+        { "hold", [] (DisplaySettings& s) { s.holdIndex = 3; }, false },
+        { "calibration", [] (DisplaySettings& s) { s.calibration = -12; }, false },
+        { "PPM type", [] (DisplaySettings& s) { s.ppmType = PpmType::din; }, false },
+        { "single face", [] (DisplaySettings& s) { s.singleFace = true; }, true },
+        { "input channels", [] (DisplaySettings& s) { s.inputChannels = 1; }, true },
+    };
+
+    const DisplaySettings before;
+    EXPECT_NE (before.key(), SettingsKey {}); // the first tick always counts as a change
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto after = before;
+        c.change (after);
+        EXPECT_NE (after.key(), before.key());
+        EXPECT_EQ (after.key().changesLayoutFrom (before.key()), c.relayout);
+    }
+}
+
 TEST_F (NeedleDriveTest, TheHeldLevelKeepsItsMaximumForTheHoldTimeWhileTheLevelFalls)
 {
     // A burst at -6 dBFS reads 12 dB above the -18 dBFS calibration: +12 VU (with the needle's

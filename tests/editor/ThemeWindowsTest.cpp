@@ -12,6 +12,10 @@
 #include "themes/ThemesFolder.h"
 #include "ui/TitleButton.h"
 
+#include <algorithm>
+#include <unistd.h>
+#include <vector>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -431,6 +435,150 @@ TEST_F (ThemeWindows, CancelAndTheCloseButtonBringBackTheStoredThemeEverywhere)
         other.tick();
         EXPECT_EQ (lookAndFeelText (other), stored[static_cast<size_t> (Slot::texto)]);
     }
+}
+
+// The colour the name field's text is drawn in, as seen: the average of the pixels farthest from the
+// field's background (the cores of the glyphs), at twice the size.
+juce::Colour drawnTextColour (juce::TextEditor& field)
+{
+    const auto image = field.createComponentSnapshot (field.getLocalBounds().reduced (4), true, 2.0f);
+    const auto background = field.findColour (juce::TextEditor::backgroundColourId);
+    const auto distance = [&background] (juce::Colour c) {
+        return std::abs (c.getRed() - background.getRed()) + std::abs (c.getGreen() - background.getGreen()) + std::abs (c.getBlue() - background.getBlue());
+    };
+
+    std::vector<std::pair<int, juce::Colour>> pixels;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            pixels.emplace_back (distance (image.getPixelAt (x, y)), image.getPixelAt (x, y));
+
+    std::sort (pixels.begin(), pixels.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+    const size_t ink = std::max<size_t> (1, pixels.size() / 50);
+    int r = 0, g = 0, b = 0;
+
+    for (size_t i = 0; i < ink; ++i)
+    {
+        r += pixels[i].second.getRed();
+        g += pixels[i].second.getGreen();
+        b += pixels[i].second.getBlue();
+    }
+
+    const auto n = static_cast<int> (ink);
+    return juce::Colour (static_cast<juce::uint8> (r / n), static_cast<juce::uint8> (g / n), static_cast<juce::uint8> (b / n));
+}
+
+bool closeTo (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 60;
+}
+
+// The name set when the editor opens, text typed into it and text after a change of the text role
+// are all drawn in the theme's text colour, on dark and light themes alike.
+TEST_F (ThemeWindows, TheNameFieldDrawsItsTextInTheThemesTextColour)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        { "Black glass", [] { selectBaseTheme (BaseTheme::blackGlass); } },
+        { "Brushed aluminium", [] { selectBaseTheme (BaseTheme::brushedAluminium); } },
+        { "Claro", [] { selectFamilyTheme (5); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.select();
+        content().refreshTheme();
+        auto& field = openThemeEditor().nameField();
+        EXPECT_PRED2 (closeTo, drawnTextColour (field), liveColour (Slot::texto)) << drawnTextColour (field).toDisplayString (false);
+
+        field.setText ({});
+        field.insertTextAtCaret ("Typed");
+        EXPECT_PRED2 (closeTo, drawnTextColour (field), liveColour (Slot::texto)) << drawnTextColour (field).toDisplayString (false);
+
+        const auto background = field.findColour (juce::TextEditor::backgroundColourId);
+        const auto changed = background.getPerceivedBrightness() > 0.5f ? juce::Colour (0xFF8A0F0F) : juce::Colour (0xFFF0C419);
+        content().themeEditor()->setRoleColour (static_cast<int> (ColourRole::texto), changed);
+        EXPECT_PRED2 (closeTo, drawnTextColour (field), changed) << drawnTextColour (field).toDisplayString (false);
+        content().themeEditor()->cancel();
+        pump();
+    }
+}
+
+// Closing the plug-in window while the theme editor is open ends the edit as CANCEL does: the stored
+// theme is back in every window, and reopening shows it.
+TEST_F (ThemeWindows, ClosingThePluginWindowCancelsAnOpenThemeEditor)
+{
+    selectFamilyTheme (0);
+    const auto stored = livePalette();
+    VelmoraAudioProcessor otherProcessor;
+    VelmoraContent other (otherProcessor);
+    other.tick();
+
+    openThemeEditor().setRoleColour (static_cast<int> (ColourRole::texto), juce::Colours::orange);
+    ASSERT_NE (livePalette(), stored);
+    const int changesBefore = themeChangeCount();
+
+    editor.reset();
+    pump();
+    EXPECT_EQ (livePalette(), stored);
+    EXPECT_GT (themeChangeCount(), changesBefore);
+    other.tick();
+    EXPECT_EQ (lookAndFeelText (other), stored[static_cast<size_t> (Slot::texto)]);
+
+    openEditor();
+    EXPECT_EQ (lookAndFeelText (content()), stored[static_cast<size_t> (Slot::texto)]);
+    EXPECT_EQ (themeSelection(), "familia:jade");
+}
+
+// An about panel opened over another stays open: the completion of the one it replaced is not its own.
+TEST_F (ThemeWindows, AnAboutPanelOpenedOverAnotherStaysOpen)
+{
+    content().openAboutPanel();
+    pump();
+    content().openAboutPanel();
+    pump (300);
+
+    ASSERT_NE (content().aboutPanel(), nullptr);
+    EXPECT_TRUE (content().aboutPanel()->isVisible());
+    EXPECT_EQ (visibleDesktopWindows(), 2);
+}
+
+// The folder opener leaves nothing of the module running once it returns (the host may unload the
+// module at once): no thread, and no child of this process; the opener gets the folder all the same.
+TEST_F (ThemeWindows, TheFolderOpenerLeavesNoThreadOrChildBehind)
+{
+    setFileManagerForTests ({});
+    const auto bin = juce::File::createTempFile ("bin");
+    bin.createDirectory();
+    const auto mark = bin.getChildFile ("opened");
+    const auto opener = bin.getChildFile ("xdg-open");
+    opener.replaceWithText ("#!/bin/sh\necho \"$PPID $1\" > '" + mark.getFullPathName() + ".part' && mv '" + mark.getFullPathName() + ".part' '"
+                                + mark.getFullPathName() + "'\nsleep 3\n",
+                            false, false, "\n");
+    opener.setExecutePermission (true);
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+    const auto threads = [] { return juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false).size(); };
+    const int before = threads();
+    const auto folder = themesFolder();
+    folder.createDirectory();
+    openInFileManager (folder);
+    EXPECT_EQ (threads(), before);
+    setenv ("PATH", path.toRawUTF8(), 1);
+
+    for (int waited = 0; waited < 5000 && ! mark.existsAsFile(); waited += 50)
+        juce::Thread::sleep (50);
+
+    const auto opened = juce::StringArray::fromTokens (mark.loadFileAsString().trim(), " ", "");
+    EXPECT_EQ (opened[1], folder.getFullPathName());
+    EXPECT_NE (opened[0].getIntValue(), static_cast<int> (getpid()));
+    bin.deleteRecursively();
 }
 
 TEST_F (ThemeWindows, SavingWritesTheCleanedNameSelectsItAndASecondSaveOverwrites)

@@ -4,11 +4,14 @@
 #include "themes/FamilyThemes.h"
 #include "themes/LivePalette.h"
 #include "themes/ThemeFiles.h"
+#include "common/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -62,6 +65,25 @@ int runChildMode (const juce::String& mode)
         }
 
         std::cout << (saved ? "saved" : "failed") << std::flush;
+        return 0;
+    }
+
+    if (mode == "display")
+    {
+        // A program with a display of its own that dies as the tests it runs may: by abort when
+        // told so on its input, or by a kill from outside.
+        unsetenv ("DISPLAY");
+        const VirtualDisplay display;
+        std::cout << display.serverProcessId() << std::endl;
+        std::string line;
+
+        if (std::getline (std::cin, line) && line == "abort")
+        {
+            const rlimit noCore {};
+            setrlimit (RLIMIT_CORE, &noCore);
+            std::abort();
+        }
+
         return 0;
     }
 

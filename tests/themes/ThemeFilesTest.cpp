@@ -1,5 +1,5 @@
-// Theme files: the colour grammar, tolerant reading, strict colours, order, and selections that
-// must never reach outside the themes folder.
+// Theme files: the colour grammar, tolerant reading, strict colours, order, selections that must
+// never reach outside the themes folder, and what the folder may hold besides themes.
 
 #include "prefs/Preferences.h"
 #include "support/ChildProcessModes.h"
@@ -8,6 +8,12 @@
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
 #include "themes/ThemeSelection.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -178,7 +184,7 @@ TEST_F (ThemeFileTest, SelectionsNeverReachOutsideTheThemesFolder)
 
     const char* rejected[] = {
         "../fuera.tstema", "..\\fuera.tstema", "sub/anidado.tstema", "/etc/passwd", "dentro.tstema ", " dentro.tstema", "dentro.tstema.", "..", ".",
-        "C:fuera.tstema",  "~/fuera.tstema"
+        "C:fuera.tstema",  "~/fuera.tstema",   "dentro.tstema/"
     };
 
     for (const char* selection : rejected)
@@ -187,12 +193,82 @@ TEST_F (ThemeFileTest, SelectionsNeverReachOutsideTheThemesFolder)
     EXPECT_TRUE (loadThemeBySelection ("dentro.tstema", true).has_value());
     EXPECT_FALSE (loadThemeBySelection ("", true).has_value());
     EXPECT_EQ (loadThemeBySelection ("familia:ambar", false)->name, "Ambar");
+}
 
-    const auto sixty = juce::String::repeatedString ("s", 60);
-    writeText (sixty + ".tstema", good);
-    writeText (sixty + "s.tstema", good);
-    EXPECT_TRUE (loadThemeBySelection (sixty + ".tstema", true).has_value());
-    EXPECT_FALSE (loadThemeBySelection (sixty + "s.tstema", true).has_value());
+// Whatever its name, a theme file the menu offers and the user picks is in force again when the
+// host starts next; one whose name a selection could not name again is not offered.
+TEST_F (ThemeFileTest, AThemeTheMenuOffersComesBackAfterARestartWhateverItsName)
+{
+    const juce::String good = "<TSTEMA " + juce::String (goodColours) + "/>";
+    const juce::String kept[] = { "a#b",
+                                  "c,d",
+                                  "e@f",
+                                  "g;h",
+                                  "i^j",
+                                  "k:l|m?n*o\"p<q>r",
+                                  " lead",
+                                  "trail .",
+                                  juce::String::repeatedString ("s", 60),
+                                  juce::String::repeatedString ("t", 90),
+                                  juce::String::fromUTF8 ("\xc3\xb1"
+                                                          "and\xc3\xba") };
+
+    for (const auto& name : kept)
+    {
+        SCOPED_TRACE (name);
+        const auto file = writeText (name + ThemeFiles::extension, good);
+        ASSERT_TRUE (listThemeFiles().contains (file));
+        ASSERT_TRUE (selectCustomTheme (file));
+
+        // Another process, as the host started again, loads the stored choice.
+        EXPECT_EQ (runChild ("theme"), file.getFileName() + "|#0b1311");
+        file.deleteFile();
+    }
+
+    // The folder can hold these, but a selection naming them could lead elsewhere.
+    for (const auto* name : { "back\\slash.tstema", "new\nline.tstema" })
+    {
+        SCOPED_TRACE (name);
+        writeText (name, good);
+        EXPECT_TRUE (listThemeFiles().isEmpty());
+        EXPECT_FALSE (loadThemeBySelection (name, true).has_value());
+        themesFolder().getChildFile (name).deleteFile();
+    }
+}
+
+// A pipe or a device in the themes folder would keep the message thread waiting for ever, or
+// reading without end: only regular files are listed and read (a link to one counts as one).
+TEST_F (ThemeFileTest, OnlyRegularFilesAreListedAndRead)
+{
+    const juce::String good = "<TSTEMA " + juce::String (goodColours) + "/>";
+    const auto regular = writeText ("regular.tstema", good);
+    const auto elsewhere = themesFolder().getSiblingFile ("elsewhere.tstema");
+    ASSERT_TRUE (elsewhere.replaceWithText (good));
+    const auto linked = themesFolder().getChildFile ("linked.tstema");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (linked, true));
+    const auto device = themesFolder().getChildFile ("device.tstema");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (device, true));
+    const auto pipe = themesFolder().getChildFile ("pipe.tstema");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    EXPECT_EQ (listThemeFiles(), juce::Array<juce::File> ({ linked, regular }));
+    EXPECT_TRUE (readThemeFile (linked).has_value());
+    EXPECT_FALSE (readThemeFile (device).has_value());
+
+    // A read that waits for a writer is let go by one, after the test has failed.
+    auto reading = std::async (std::launch::async, [&pipe] { return readThemeFile (pipe).has_value(); });
+
+    if (reading.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "reading a pipe waits for a writer";
+        close (open (pipe.getFullPathName().toRawUTF8(), O_WRONLY));
+    }
+
+    EXPECT_FALSE (reading.get());
+
+    // Nor is a stored selection of one read.
+    EXPECT_FALSE (loadThemeBySelection ("pipe.tstema", true).has_value());
+    EXPECT_FALSE (loadThemeBySelection ("device.tstema", true).has_value());
 }
 
 TEST_F (ThemeFileTest, ASixtyCharacterThemeIsSelectedAgainAfterARestart)

@@ -369,6 +369,52 @@ TEST_F (VelmoraMeterCommand, TargetsAndCeilings)
     EXPECT_TRUE (silent["gainDb"].isVoid());
 }
 
+// Every figure printed for a signal where a swapped channel, sign or operand shows, worked out by hand:
+// a 1 kHz sine from the first sample, -20 dBFS on the left and -30 dBFS on the right.
+// - Loudness: 10 log10 (0.1^2 + 0.0316^2) - 3.01 = -22.60 LUFS, steady, so M, S and I agree and the
+//   range is 0.0 LU; true peak -20.0 dBTP (left); peak-to-loudness ratio -20.0 - (-22.60) = +2.6 LU.
+// - Mid |L + R| / 2: 0.0658, -23.63 dBFS; its true peak is the larger of left and right, -20.0.
+// - VU (0 VU = -18 dBFS): level + 18, plus the needle's 1.25 % overshoot on the step (+0.11 dB):
+//   -1.9, -11.9, -5.5. PPM EBU/BBC re -18: -2.0, -12.0, -5.6; the DIN scale 9 dB lower.
+// - Target -16 with a -15 dBTP ceiling: gain -16 - (-22.60) = +6.6 dB, true peak then -20.0 + 6.6 =
+//   -13.4 dBTP, over the ceiling, which allows -15 - (-20.0) = +5.0 dB.
+TEST_F (VelmoraMeterCommand, EveryFigureIsWhatTheSignalWorksOutTo)
+{
+    ASSERT_TRUE (writeSound (file ("lr.wav"), tone ({ -20.0, -30.0 }, 10.0, 48000.0, 0.0), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const auto run = runMeter ("--target -16 --ceiling -15 " + path ("lr.wav"));
+    ASSERT_EQ (run.status, 0) << run.err;
+
+    const char* const lines[] = {
+        "  Integrated loudness               -22.6 LUFS",
+        "  Loudness range                    0.0 LU (-22.6 to -22.6 LUFS)",
+        "  Maximum momentary loudness        -22.6 LUFS",
+        "  Maximum short-term loudness       -22.6 LUFS",
+        "  Maximum true peak                 -20.0 dBTP",
+        "  Peak-to-loudness ratio            2.6 LU",
+        "  Target -16.0 LUFS                 gain +6.6 dB, true peak then -13.4 dBTP, over the -15.0 dBTP ceiling, which allows at most +5.0 dB",
+        "                                        left   right     mid",
+        "  Maximum true peak                    -20.0   -30.0   -20.0  dBTP",
+        "  Maximum VU (0 VU = -18 dBFS)          -1.9   -11.9    -5.5  VU",
+        "  Maximum PPM EBU/BBC (re -18 dBFS)     -2.0   -12.0    -5.6  dB",
+        "  Maximum PPM DIN scale                -11.0   -21.0   -14.6  dB",
+    };
+    const auto printed = juce::StringArray::fromLines (run.out);
+
+    for (const auto* line : lines)
+        EXPECT_TRUE (printed.contains (line)) << "missing: " << line << "\n" << run.out;
+
+    // The JSON's figures to the thousandth, from the same sums.
+    const double integrated = 10.0 * std::log10 (0.01 + 0.001) - 3.0103;
+    const auto report = json ("--target -16 --ceiling -15 " + path ("lr.wav"))["files"][0];
+    const auto loudness = report["loudness"], target = report["target"];
+    EXPECT_NEAR (number (loudness, "integratedLufs"), integrated, 0.02);
+    EXPECT_NEAR (number (loudness, "peakToLoudnessRatioLu"), -20.0 - integrated, 0.02);
+    EXPECT_NEAR (number (target, "gainDb"), -16.0 - integrated, 0.02);
+    EXPECT_NEAR (number (target, "truePeakAfterDbtp"), -20.0 + (-16.0 - integrated), 0.02);
+    EXPECT_NEAR (number (target, "largestGainDb"), -15.0 - -20.0, 0.02);
+    EXPECT_FALSE (static_cast<bool> (target["withinCeiling"]));
+}
+
 TEST_F (VelmoraMeterCommand, TraceRowsAreThePluginEngineReadAtTheSameTimes)
 {
     // A programme with bursts, a pause and a loud end, in 32-bit float so the engine in this test

@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,17 +26,38 @@ namespace
         if (pipe (fds) != 0)
             return -1;
 
+        // The server never outlives this program, however it ends (a crash, an abort, a kill from
+        // a time limit), and holds none of its files: a server left with the program's output pipe
+        // would keep whoever reads it (a test runner) waiting for ever.
+        const pid_t parent = getpid();
+        const int nothing = open ("/dev/null", O_RDWR | O_CLOEXEC);
+        constexpr int readyFd = 3;
         const pid_t child = fork();
 
         if (child == 0)
         {
+            prctl (PR_SET_PDEATHSIG, SIGKILL);
+
+            if (getppid() != parent || nothing < 0) // the parent died before the line above
+                _exit (127);
+
             close (fds[0]);
-            const auto fd = std::to_string (fds[1]);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", static_cast<char*> (nullptr));
+            dup2 (nothing, 0);
+            dup2 (nothing, 1);
+            dup2 (nothing, 2);
+
+            if (fds[1] != readyFd)
+                dup2 (fds[1], readyFd);
+
+            closefrom (readyFd + 1);
+            execlp ("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", static_cast<char*> (nullptr));
             _exit (127);
         }
 
         close (fds[1]);
+
+        if (nothing >= 0)
+            close (nothing);
 
         if (child < 0)
         {

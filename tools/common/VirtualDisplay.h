@@ -5,7 +5,9 @@ namespace velmora
 
 /** A display for programs that open windows (tests, pictures), whether or not they run under one. Without a DISPLAY it
     starts a virtual X server of its own (Xvfb, on a free display number) for the life of this
-    object. On a bare virtual server it also registers the atoms a window manager would: the
+    object, and never longer than this program: the server is killed when the thread that made
+    this object ends, however it ends, and it holds none of the program's open files. On a bare
+    virtual server it also registers the atoms a window manager would: the
     framework's windows otherwise make requests naming atom 0, which end the process. */
 class VirtualDisplay
 {
@@ -15,6 +17,9 @@ public:
 
     VirtualDisplay (const VirtualDisplay&) = delete;
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
+
+    /** The process id of the server started here, or -1 when none was. */
+    int serverProcessId() const noexcept { return serverProcess; }
 
 private:
     int serverProcess = -1; // the Xvfb started here, if any
