@@ -10,8 +10,9 @@
 #   points are written as integer literals: they are written as decimals.
 # - The maker's web address is written as an empty link, which resolves to the bundle's own file,
 #   and an empty e-mail link the same way: the web address is set and the empty e-mail left out.
-# - The plug-in is described with project terms (maintainer, release) without being declared a
-#   project.
+# - The plug-in is typed a plain plug-in, and described with project terms (maintainer, release) that
+#   belong to a project: it is typed an analyser, and its project becomes a resource of its own, with
+#   the licence, named by lv2:project.
 # - Hosts that draw a plug-in's picture in their mixer strips use the inline-display interface only
 #   when it is declared: it joins the extension data, and the host's draw request the optional
 #   features (never the required ones: every other host lacks it); both are declared as such.
@@ -21,6 +22,8 @@
 #   the extension data; each is removed from the list it does not belong to.
 
 set (makerWebAddress "https://torresonante.com")
+set (projectAddress "${makerWebAddress}/velmora")
+set (licence "http://spdx.org/licenses/GPL-3.0-only") # as LICENSE says
 
 function (velmora_read_ttl file outVar)
     file (READ "${file}" text)
@@ -78,7 +81,27 @@ endforeach()
 string (REGEX REPLACE "\n\n$" "" text "${fixed}")
 string (REPLACE "foaf:homepage <>" "foaf:homepage <${makerWebAddress}>" text "${text}")
 string (REGEX REPLACE "\n[ \t]*foaf:mbox <> <SEMICOLON>" "" text "${text}")
-string (REGEX REPLACE "(\n<[^>\n]+>\n[ \t]*ui:ui [^\n]*\n[ \t]*)a lv2:Plugin <SEMICOLON>" "\\1a lv2:Plugin , doap:Project <SEMICOLON>" text "${text}")
+
+# The plug-in is an analyser, so hosts file it with the meters. Its project (name, maintainer,
+# release, licence) is a resource of its own that the plug-in names, as the project terms belong to
+# projects: typing the plug-in itself a project made lilv file it under "Project".
+if (NOT text MATCHES "lv2:project <")
+    string (REGEX REPLACE "(\n<[^>\n]+>\n[ \t]*ui:ui [^\n]*\n[ \t]*)a lv2:Plugin[^\n]*<SEMICOLON>"
+            "\\1a lv2:AnalyserPlugin , lv2:Plugin <SEMICOLON>\n\tlv2:project <${projectAddress}> <SEMICOLON>\n\tdoap:license <${licence}> <SEMICOLON>" text "${text}")
+
+    set (projectTerms "")
+    foreach (term maintainer release)
+        if (text MATCHES "\n[ \t]*(doap:${term} \\[[^]]*\\]) <SEMICOLON>")
+            string (APPEND projectTerms " <SEMICOLON>\n\t${CMAKE_MATCH_1}")
+            string (REPLACE "${CMAKE_MATCH_0}" "" text "${text}")
+        endif()
+    endforeach()
+
+    if (text MATCHES "\n[ \t]*doap:name (\"[^\"]*\") <SEMICOLON>")
+        string (STRIP "${text}" text)
+        string (APPEND text "\n\n<${projectAddress}>\n\ta doap:Project <SEMICOLON>\n\tdoap:name ${CMAKE_MATCH_1} <SEMICOLON>\n\tdoap:license <${licence}>${projectTerms} .\n")
+    endif()
+endif()
 
 set (inlineDisplay "http://harrisonconsoles.com/lv2/inlinedisplay")
 

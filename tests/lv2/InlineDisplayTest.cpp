@@ -82,6 +82,19 @@ TEST (InlineDisplay, TheBundleDeclaresTheInterfaceAndAsksForNothingNew)
     EXPECT_TRUE (plain.drawRequests().empty());
 }
 
+// Hosts file plug-ins by their class, and show their maker from the plug-in or its project.
+TEST (Lv2Description, HostsFileThePluginWithTheAnalysersUnderItsMaker)
+{
+    const World world;
+    ASSERT_NE (world.plugin(), nullptr);
+    EXPECT_STREQ (lilv_node_as_uri (lilv_plugin_class_get_uri (lilv_plugin_get_class (world.plugin()))), LILV_NS_LV2 "AnalyserPlugin");
+
+    LilvNode* author = lilv_plugin_get_author_name (world.plugin());
+    ASSERT_NE (author, nullptr);
+    EXPECT_STREQ (lilv_node_as_string (author), "Torresonante");
+    lilv_node_free (author);
+}
+
 TEST (InlineDisplay, DrawRequestsComeThirtyTimesASecondWhileTheLevelMovesAndStopInSilence)
 {
     const World world;

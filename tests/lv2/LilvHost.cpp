@@ -21,6 +21,14 @@ World::World() : world (lilv_world_new())
     bundle = lilv_new_file_uri (world, nullptr, path.c_str());
     lilv_world_load_bundle (world, bundle);
 
+    // The LV2 core, where the plug-in classes are declared, as hosts find it among the system's
+    // bundles (Debian's lv2-dev).
+    LilvNode* core = lilv_new_file_uri (world, nullptr, "/usr/lib/lv2/core.lv2/");
+    lilv_world_load_bundle (world, core);
+    lilv_node_free (core);
+    lilv_world_load_specifications (world);
+    lilv_world_load_plugin_classes (world);
+
     LilvNode* uri = lilv_new_uri (world, velmoraUri);
     velmora = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
     lilv_node_free (uri);
