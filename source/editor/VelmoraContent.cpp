@@ -141,13 +141,14 @@ VelmoraContent::~VelmoraContent()
 
 void VelmoraContent::openAboutPanel()
 {
-    // The panel it replaces reports its end too, later: only the open panel's end counts.
-    const int serial = ++aboutPanelsOpened;
+    // The panel it replaces reports its end too, later, when it is gone: only the open panel's end counts.
     aboutWindow = createAboutPanel (*this, lookAndFeel);
-    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([panel = SafePointer<VelmoraContent> (this), serial] (int result) {
-                                      if (panel != nullptr && panel->aboutPanelsOpened == serial)
-                                          panel->aboutPanelClosed (result);
-                                  }),
+    aboutWindow->enterModalState (true,
+                                  juce::ModalCallbackFunction::create (
+                                      [panel = SafePointer<VelmoraContent> (this), shown = SafePointer<juce::AlertWindow> (aboutWindow.get())] (int result) {
+                                          if (panel != nullptr && shown != nullptr && panel->aboutWindow.get() == shown.getComponent())
+                                              panel->aboutPanelClosed (result);
+                                      }),
                                   false);
 }
 

@@ -145,7 +145,6 @@ private:
 
     // The windows this panel opens; destroyed before the look and feel they draw with.
     std::unique_ptr<juce::AlertWindow> aboutWindow;
-    int aboutPanelsOpened = 0; // tells the open about panel from those it replaced
     std::unique_ptr<ThemeEditor> editorOfTheme;
     std::unique_ptr<roz::VentanaTema> windowOfTheme;
     SafePointer<juce::Component> themeMenu;

@@ -46,6 +46,14 @@ protected:
         content->clock = [this] { return now; };
     }
 
+    /** A fresh stereo processor and panel in a meter mode (0 VU, 1 PPM, 2 LUFS) with a PPM type. */
+    void prepareMode (int meter, int ppmType)
+    {
+        prepare (2);
+        setParameter ("meter", static_cast<float> (meter));
+        setParameter ("ppm_type", static_cast<float> (ppmType));
+    }
+
     void setParameter (const char* id, float plainValue)
     {
         auto* p = processor->parameters.getParameter (id);

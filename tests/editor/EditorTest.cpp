@@ -168,9 +168,7 @@ TEST_F (EditorWindow, TheSingleFaceShowsTheMidOrTheLoudnessOfBothChannels)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        prepare (2);
-        setParameter ("meter", static_cast<float> (c.meter));
-        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        prepareMode (c.meter, c.ppmType);
         setParameter ("mode", 1.0f);
         setParameter ("ppm_mode", 1.0f);
         play (3.5, left, right);

@@ -33,9 +33,7 @@ TEST_F (NeedleDriveTest, SteadySineAtTheCalibrationSettlesOnTheReferenceMarks)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "meter " << c.meter << " type " << c.ppmType);
-        prepare (2);
-        setParameter ("meter", static_cast<float> (c.meter));
-        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        prepareMode (c.meter, c.ppmType);
         play (3.0, dbfs (-18.0));
 
         for (int k : { 0, 1 })
@@ -230,9 +228,7 @@ TEST_F (NeedleDriveTest, EveryKindOfSettingsChangeEmptiesTheHolds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        prepare (2);
-        setParameter ("meter", static_cast<float> (c.meter));
-        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        prepareMode (c.meter, c.ppmType);
         setParameter ("hold", 3.0f);
         setParameter ("ppm_hold", 3.0f);
         play (0.5, dbfs (-6.0));
@@ -313,9 +309,7 @@ TEST_F (NeedleDriveTest, TheHeldLevelKeepsItsMaximumForTheHoldTimeWhileTheLevelF
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        prepare (2);
-        setParameter ("meter", static_cast<float> (c.meter));
-        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        prepareMode (c.meter, c.ppmType);
         setParameter ("mode", 1.0f); // one face, with the readouts
         setParameter ("ppm_mode", 1.0f);
         setParameter ("hold", 2.0f);
@@ -362,9 +356,7 @@ TEST_F (NeedleDriveTest, TwoFacesShowLeftThenRightWithTheirCaptions)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.caption);
-        prepare (2);
-        setParameter ("meter", static_cast<float> (c.meter));
-        setParameter ("ppm_type", static_cast<float> (c.ppmType));
+        prepareMode (c.meter, c.ppmType);
         play (3.0, dbfs (levels[0]), dbfs (levels[1]));
         ASSERT_FALSE (content->isSingleFace());
 

@@ -25,6 +25,9 @@ using ThemeFileTest = FreshUser;
 const char* const goodColours = "fondo=\"#0b1311\" panel=\"#131d1a\" placa=\"#1c2a26\" acento=\"#2fc08a\" destacado=\"#eef5f1\" "
                                 "texto=\"#c3d0ca\" rotulos=\"#7d8a85\" secundario=\"#86928d\"";
 
+/** A valid theme file's text, named by its file. */
+juce::String goodTheme() { return "<TSTEMA " + juce::String (goodColours) + "/>"; }
+
 juce::File writeText (const juce::String& name, const juce::String& text)
 {
     const auto file = themesFolder().getChildFile (name);
@@ -177,7 +180,7 @@ TEST_F (ThemeFileTest, CleaningNames)
 TEST_F (ThemeFileTest, SelectionsNeverReachOutsideTheThemesFolder)
 {
     // Valid themes placed where a crafted selection would lead.
-    const juce::String good = "<TSTEMA " + juce::String (goodColours) + "/>";
+    const auto good = goodTheme();
     themesFolder().getParentDirectory().getChildFile ("fuera.tstema").replaceWithText (good);
     writeText ("dentro.tstema", good);
     writeText ("sub/anidado.tstema", good);
@@ -199,7 +202,7 @@ TEST_F (ThemeFileTest, SelectionsNeverReachOutsideTheThemesFolder)
 // host starts next; one whose name a selection could not name again is not offered.
 TEST_F (ThemeFileTest, AThemeTheMenuOffersComesBackAfterARestartWhateverItsName)
 {
-    const juce::String good = "<TSTEMA " + juce::String (goodColours) + "/>";
+    const auto good = goodTheme();
     const juce::String kept[] = { "a#b",
                                   "c,d",
                                   "e@f",
@@ -240,7 +243,7 @@ TEST_F (ThemeFileTest, AThemeTheMenuOffersComesBackAfterARestartWhateverItsName)
 // reading without end: only regular files are listed and read (a link to one counts as one).
 TEST_F (ThemeFileTest, OnlyRegularFilesAreListedAndRead)
 {
-    const juce::String good = "<TSTEMA " + juce::String (goodColours) + "/>";
+    const auto good = goodTheme();
     const auto regular = writeText ("regular.tstema", good);
     const auto elsewhere = themesFolder().getSiblingFile ("elsewhere.tstema");
     ASSERT_TRUE (elsewhere.replaceWithText (good));
