@@ -131,16 +131,22 @@ bool ReaperEmbed::paint (reaper::Bitmap* bitmap, const reaper::DrawInfo* drawInf
     const auto advisory = bitmap->Extended (reaper::advisoryScaling, nullptr);
     const float scale = advisory < 1 ? 1.0f : static_cast<float> (advisory) / 256.0f;
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    // A software image: the framework's native one can live on the graphics card (Direct2D on
+    // Windows), and reading it back on every paint of every track would cost far more than drawing.
+    if (picture.getWidth() != width || picture.getHeight() != height)
+        picture = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    else
+        picture.clear (picture.getBounds());
+
     {
-        juce::Graphics g (image);
+        juce::Graphics g (picture);
         g.addTransform (juce::AffineTransform::scale (scale));
         const juce::Rectangle<float> area (static_cast<float> (width) / scale, static_cast<float> (height) / scale);
         paintEmbeddedMeter (processor, g, area, clock());
     }
 
     // Both are premultiplied ARGB, one 32-bit word a pixel; a flipped bitmap keeps its rows bottom up.
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
     const bool flipped = bitmap->isFlipped();
 
     for (int row = 0; row < height; ++row)

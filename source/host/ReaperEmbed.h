@@ -72,6 +72,10 @@ private:
     EmbeddedUI embeddedUI { *this };
     reaper::IReaperHostApplication* host = nullptr;
 
+    // The picture each paint draws before copying it into REAPER's bitmap: in memory, kept from one
+    // paint to the next while the bitmap's size stays.
+    juce::Image picture;
+
     void forgetHost();
 
     JUCE_DECLARE_NON_COPYABLE (ReaperEmbed)

@@ -39,9 +39,15 @@ HostedFormat openFormat (const juce::String& name)
     if (name == "VST3")
     {
         hosted.format = std::make_unique<juce::VST3PluginFormat>();
-        // The binary sits in Velmora.vst3/Contents/<architecture>/.
+        // The binary sits in Velmora.vst3/Contents/<architecture>/. The framework's hosting scans the
+        // bundle folder on Linux, and the module file inside it on Windows.
+#if JUCE_WINDOWS
+        hosted.identifier = juce::File (VELMORA_VST3_BINARY_DIR).getChildFile ("Velmora.vst3").getFullPathName();
+#else
         hosted.identifier = juce::File (VELMORA_VST3_BINARY_DIR).getParentDirectory().getParentDirectory().getFullPathName();
+#endif
     }
+#if JUCE_PLUGINHOST_LV2
     else
     {
         // LV2 hosts find plug-ins by URI once the folder holding the bundle has been searched.
@@ -52,6 +58,7 @@ HostedFormat openFormat (const juce::String& name)
         EXPECT_TRUE (uris.contains (hosted.identifier)) << uris.joinIntoString (", ");
         hosted.format = std::move (lv2);
     }
+#endif
 
     return hosted;
 }

@@ -1,8 +1,21 @@
-#include "support/UserFolders.h"
-#include "common/VirtualDisplay.h"
-
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+#if JUCE_WINDOWS
+
+// Under Wine, in a prefix made for the run (scripts/windows): no installed copy of Velmora can stand
+// in for the module under test.
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#else
+
+#include "common/VirtualDisplay.h"
+#include "support/UserFolders.h"
 
 #include <cstdlib>
 
@@ -25,3 +38,5 @@ int main (int argc, char** argv)
     home.deleteRecursively();
     return result;
 }
+
+#endif

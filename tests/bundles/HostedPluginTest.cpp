@@ -90,6 +90,7 @@ TEST_P (HostedPlugin, ScanFindsOneVelmoraEffectByTorresonante)
     {
         EXPECT_EQ (d.version, "1.5.1");
     }
+#if JUCE_PLUGINHOST_LV2
     else
     {
         // JUCE's LV2 hosting reports no version; the bundle's description carries it.
@@ -100,6 +101,7 @@ TEST_P (HostedPlugin, ScanFindsOneVelmoraEffectByTorresonante)
         EXPECT_TRUE (description.contains ("doap:name \"Velmora\""));
         EXPECT_TRUE (description.contains ("foaf:name \"Torresonante\""));
     }
+#endif
     EXPECT_FALSE (d.isInstrument);
     EXPECT_EQ (d.pluginFormatName, hosted.name);
 
@@ -493,4 +495,8 @@ TEST_P (HostedPlugin, EditorComesAndGoesWhileAudioRuns)
 
 std::string formatName (const testing::TestParamInfo<const char*>& format) { return format.param; }
 
+#if JUCE_PLUGINHOST_LV2
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3", "LV2"), formatName);
+#else
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3"), formatName); // Windows: its one format
+#endif

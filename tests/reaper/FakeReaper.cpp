@@ -49,7 +49,7 @@ FakeReaper::~FakeReaper() { current = nullptr; }
 
 tresult PLUGIN_API FakeReaper::queryInterface (const TUID iid, void** object)
 {
-    if (std::memcmp (iid, reaper::hostApplicationId, sizeof (TUID)) == 0 && answersReaperInterface)
+    if (std::memcmp (iid, reaperHostApplicationBytes, sizeof (TUID)) == 0 && answersReaperInterface)
     {
         *object = static_cast<reaper::IReaperHostApplication*> (this);
         return kResultOk;

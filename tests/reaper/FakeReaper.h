@@ -10,6 +10,22 @@
 namespace velmora::reaper_host
 {
 
+/** REAPER's interface identifiers, byte for byte as REAPER passes them: its four words in COM order
+    on Windows (the first word, then the two halves of the second, least significant byte first;
+    the rest as written), most significant byte first elsewhere. Written out here, not derived from
+    the plug-in's declarations, so that a wrong layout there cannot agree with itself. */
+#if defined(_WIN32)
+inline constexpr unsigned char reaperEmbedInterfaceBytes[16] = { 0xE7, 0xF9, 0x9B, 0x04, 0x74, 0xBC, 0xD0, 0xEA,
+                                                                 0xC4, 0x10, 0x1E, 0x86, 0x7F, 0x72, 0x59, 0x81 };
+inline constexpr unsigned char reaperHostApplicationBytes[16] = { 0x36, 0x5E, 0x65, 0x79, 0xEE, 0x77, 0x67, 0x42,
+                                                                  0xA5, 0x73, 0xFE, 0xF7, 0x49, 0x12, 0xC2, 0x7C };
+#else
+inline constexpr unsigned char reaperEmbedInterfaceBytes[16] = { 0x04, 0x9B, 0xF9, 0xE7, 0xBC, 0x74, 0xEA, 0xD0,
+                                                                 0xC4, 0x10, 0x1E, 0x86, 0x7F, 0x72, 0x59, 0x81 };
+inline constexpr unsigned char reaperHostApplicationBytes[16] = { 0x79, 0x65, 0x5E, 0x36, 0x77, 0xEE, 0x42, 0x67,
+                                                                  0xA5, 0x73, 0xFE, 0xF7, 0x49, 0x12, 0xC2, 0x7C };
+#endif
+
 /** REAPER's side, as far as the embedded meter sees it: a host context that answers
     IReaperHostApplication (and the plain VST3 host application), one track of effects, and the
     four track-effect functions over it. */

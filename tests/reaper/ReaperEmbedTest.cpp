@@ -42,7 +42,7 @@ struct Embedded
         plugin = std::make_unique<Vst3Instance> (static_cast<Steinberg::Vst::IHostApplication*> (&reaper));
 
         if (plugin->isReady())
-            plugin->controller->queryInterface (reaper::uiEmbedInterfaceId, reinterpret_cast<void**> (&ui));
+            plugin->controller->queryInterface (reinterpret_cast<const char*> (reaperEmbedInterfaceBytes), reinterpret_cast<void**> (&ui));
     }
 
     ~Embedded()
@@ -55,6 +55,12 @@ struct Embedded
 
     reaper::IntPtr send (int message, reaper::IntPtr parameter2 = 0, reaper::IntPtr parameter3 = 0)
     {
+        if (ui == nullptr)
+        {
+            ADD_FAILURE() << "the controller gave no embedded interface";
+            return 0;
+        }
+
         return ui->embed_message (message, parameter2, parameter3);
     }
 
@@ -104,11 +110,8 @@ bool anyNear (const FakeBitmap& bitmap, int x0, int y0, int x1, int y1, unsigned
 
 TEST (ReaperEmbedding, TheInterfaceIdentifiersAreLaidOutAsReaperLaysThemOut)
 {
-    // Plain byte order on this platform: the four words, most significant byte first.
-    const unsigned char embed[] = { 0x04, 0x9B, 0xF9, 0xE7, 0xBC, 0x74, 0xEA, 0xD0, 0xC4, 0x10, 0x1E, 0x86, 0x7F, 0x72, 0x59, 0x81 };
-    const unsigned char host[] = { 0x79, 0x65, 0x5E, 0x36, 0x77, 0xEE, 0x42, 0x67, 0xA5, 0x73, 0xFE, 0xF7, 0x49, 0x12, 0xC2, 0x7C };
-    EXPECT_EQ (std::memcmp (reaper::uiEmbedInterfaceId, embed, 16), 0);
-    EXPECT_EQ (std::memcmp (reaper::hostApplicationId, host, 16), 0);
+    EXPECT_EQ (std::memcmp (reaper::uiEmbedInterfaceId, reaperEmbedInterfaceBytes, 16), 0);
+    EXPECT_EQ (std::memcmp (reaper::hostApplicationId, reaperHostApplicationBytes, 16), 0);
 }
 
 TEST (ReaperEmbedding, TheControllerAnswersTheEmbeddedInterfaceAndItsMessages)
@@ -119,7 +122,7 @@ TEST (ReaperEmbedding, TheControllerAnswersTheEmbeddedInterfaceAndItsMessages)
 
     // The interface answers only its own identifier.
     void* other = &e;
-    EXPECT_NE (e.ui->queryInterface (reaper::hostApplicationId, &other), Steinberg::kResultOk);
+    EXPECT_NE (e.ui->queryInterface (reinterpret_cast<const char*> (reaperHostApplicationBytes), &other), Steinberg::kResultOk);
     EXPECT_EQ (other, nullptr);
 
     EXPECT_EQ (e.send (reaper::isSupported), 1);

@@ -1,7 +1,19 @@
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+
+// The plug-in reads the user's settings and themes from the Windows user's own folders: under Wine,
+// a prefix made for the run (scripts/windows).
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#else
+
 #include "common/VirtualDisplay.h"
 #include "support/UserFolders.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -17,3 +29,5 @@ int main (int argc, char** argv)
     home.deleteRecursively();
     return result;
 }
+
+#endif

@@ -4,7 +4,15 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 
 #include <cstring>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace velmora::reaper_host
 {
@@ -13,6 +21,58 @@ using namespace Steinberg;
 
 namespace
 {
+    // The module as the platform's VST3 hosts load it: on Windows the DLL inside the bundle, entered
+    // through InitDll and left through ExitDll; elsewhere the shared object, entered with its handle.
+#if defined(_WIN32)
+    constexpr const char* binaryName = "Velmora.vst3";
+
+    void* openModule (std::string path, std::string& problem)
+    {
+        for (auto& c : path)
+            if (c == '/')
+                c = '\\'; // the loader wants backslashes
+
+        auto* handle = LoadLibraryA (path.c_str());
+
+        if (handle == nullptr)
+            problem = path + " would not load (error " + std::to_string (GetLastError()) + ")";
+
+        return reinterpret_cast<void*> (handle);
+    }
+
+    template <typename Function>
+    Function symbol (void* module, const char* name)
+    {
+        return reinterpret_cast<Function> (reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (module), name)));
+    }
+
+    bool enterModule (void* module) { auto init = symbol<bool (*)()> (module, "InitDll"); return init != nullptr && init(); }
+    const char* exitName = "ExitDll";
+    void closeModule (void* module) { FreeLibrary (static_cast<HMODULE> (module)); }
+#else
+    constexpr const char* binaryName = "Velmora.so";
+
+    void* openModule (const std::string& path, std::string& problem)
+    {
+        void* handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+
+        if (handle == nullptr)
+            problem = dlerror();
+
+        return handle;
+    }
+
+    template <typename Function>
+    Function symbol (void* module, const char* name)
+    {
+        return reinterpret_cast<Function> (dlsym (module, name));
+    }
+
+    bool enterModule (void* module) { auto entry = symbol<bool (*) (void*)> (module, "ModuleEntry"); return entry != nullptr && entry (module); }
+    const char* exitName = "ModuleExit";
+    void closeModule (void* module) { dlclose (module); }
+#endif
+
     /** The class of the factory whose category is given ("Audio Module Class", "Component Controller Class"). */
     bool findClass (IPluginFactory* factory, const char* category, TUID cid)
     {
@@ -40,19 +100,14 @@ namespace
 
 Vst3Instance::Vst3Instance (FUnknown* hostContext)
 {
-    const std::string binary = std::string (VELMORA_VST3_BINARY_DIR) + "/Velmora.so";
-    module = dlopen (binary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    module = openModule (std::string (VELMORA_VST3_BINARY_DIR) + "/" + binaryName, problem);
 
     if (module == nullptr)
-    {
-        problem = dlerror();
         return;
-    }
 
-    auto entry = reinterpret_cast<bool (*) (void*)> (dlsym (module, "ModuleEntry"));
-    auto getFactory = reinterpret_cast<IPluginFactory* (*)()> (dlsym (module, "GetPluginFactory"));
+    auto getFactory = symbol<IPluginFactory* (*)()> (module, "GetPluginFactory");
 
-    if (entry == nullptr || getFactory == nullptr || ! entry (module) || (factory = getFactory()) == nullptr)
+    if (getFactory == nullptr || ! enterModule (module) || (factory = getFactory()) == nullptr)
     {
         problem = "the module's entry points failed";
         return;
@@ -131,10 +186,10 @@ Vst3Instance::~Vst3Instance()
 
     if (module != nullptr)
     {
-        if (auto exit = reinterpret_cast<bool (*)()> (dlsym (module, "ModuleExit")))
+        if (auto exit = symbol<bool (*)()> (module, exitName))
             exit();
 
-        dlclose (module);
+        closeModule (module);
     }
 }
 

@@ -1,11 +1,14 @@
 // The Windows layers of the plug-in, built with MinGW and run under Wine by scripts/windows: where
-// the settings file and the themes folder are, what file names a theme selection may hold there, and
-// that a save replaces an existing file whole.
+// the settings file and the themes folder are, what file names a theme selection may hold there,
+// that a save replaces an existing file whole, the system language read from the user's locale, and
+// the themes folder handed to the shell.
 
+#include "prefs/LanguageChoice.h"
 #include "prefs/Preferences.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
 #include "themes/ThemeSelection.h"
+#include "themes/ThemesFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -14,7 +17,13 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace velmora;
 
@@ -25,6 +34,74 @@ juce::File shellFolder (int csidl)
 {
     wchar_t path[MAX_PATH] {};
     return SHGetSpecialFolderPathW (nullptr, path, csidl, FALSE) ? juce::File (juce::String (path)) : juce::File();
+}
+
+/** Replaces, for the life of the object, a function this program imports from a DLL: its slot in the
+    import table then holds another function, which every call of the program's code reaches. */
+class ImportReplacement
+{
+public:
+    ImportReplacement (const char* dll, const char* function, void* replacement)
+    {
+        auto* base = reinterpret_cast<BYTE*> (GetModuleHandleW (nullptr));
+        const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*> (base + reinterpret_cast<const IMAGE_DOS_HEADER*> (base)->e_lfanew);
+        const auto& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+
+        for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*> (base + imports.VirtualAddress); library->Name != 0; ++library)
+        {
+            if (_stricmp (reinterpret_cast<const char*> (base + library->Name), dll) != 0)
+                continue;
+
+            auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*> (base + library->OriginalFirstThunk);
+            auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*> (base + library->FirstThunk);
+
+            for (; names->u1.AddressOfData != 0; ++names, ++slots)
+                if (! IMAGE_SNAP_BY_ORDINAL (names->u1.Ordinal)
+                    && std::strcmp (reinterpret_cast<const char*> (reinterpret_cast<const IMAGE_IMPORT_BY_NAME*> (base + names->u1.AddressOfData)->Name), function) == 0)
+                    slot = &slots->u1.Function;
+        }
+
+        if (slot != nullptr)
+            original = exchange (reinterpret_cast<ULONG_PTR> (replacement));
+    }
+
+    ~ImportReplacement()
+    {
+        if (slot != nullptr)
+            exchange (original);
+    }
+
+    bool isInPlace() const { return slot != nullptr; }
+
+private:
+    ULONG_PTR exchange (ULONG_PTR value)
+    {
+        DWORD protection = 0;
+        VirtualProtect (slot, sizeof (*slot), PAGE_READWRITE, &protection);
+        const auto previous = *slot;
+        *slot = value;
+        VirtualProtect (slot, sizeof (*slot), protection, &protection);
+        return previous;
+    }
+
+    ULONG_PTR* slot = nullptr;
+    ULONG_PTR original = 0;
+};
+
+/** What the shell was asked to do, in place of doing it. */
+struct ShellCall
+{
+    std::wstring verb, file;
+    bool withParameters, withFolder;
+    int show;
+};
+
+std::vector<ShellCall> shellCalls;
+
+HINSTANCE WINAPI recordShellExecute (HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show)
+{
+    shellCalls.push_back ({ verb != nullptr ? verb : L"", file != nullptr ? file : L"", parameters != nullptr, folder != nullptr, show });
+    return reinterpret_cast<HINSTANCE> (static_cast<INT_PTR> (42)); // over 32: it worked
 }
 } // namespace
 
@@ -73,6 +150,57 @@ TEST (WindowsPlaces, ASelectionNamesOnlyWhatAWindowsFolderCanHold)
         EXPECT_TRUE (loadThemeBySelection (file.getFileName(), true).has_value());
         file.deleteFile();
     }
+}
+
+TEST (WindowsLanguage, SpanishIsTheUsersLocaleLanguageWhateverTheCountry)
+{
+    // Wine makes the Windows user locale from the Unix locale the program starts with, once per
+    // process: scripts/windows runs this test once under each of these.
+    struct Case
+    {
+        const char* unixLocale;
+        const wchar_t* windowsLocale;
+        bool spanish;
+    };
+
+    const Case cases[] = { { "es_ES.UTF-8", L"es-ES", true }, { "es_MX.UTF-8", L"es-MX", true }, { "en_US.UTF-8", L"en-US", false }, { "fr_FR.UTF-8", L"fr-FR", false } };
+    const char* running = std::getenv ("LC_ALL");
+
+    for (const auto& c : cases)
+    {
+        if (running == nullptr || std::strcmp (running, c.unixLocale) != 0)
+            continue;
+
+        wchar_t name[LOCALE_NAME_MAX_LENGTH] {};
+        GetUserDefaultLocaleName (name, LOCALE_NAME_MAX_LENGTH);
+        ASSERT_EQ (std::wstring (name), c.windowsLocale) << "the user locale is not the one under test";
+
+        // Windows users set no locale variables; were any set, they would not be what counts.
+        for (const char* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+            _putenv_s (variable, c.spanish ? "en_US.UTF-8" : "es_ES.UTF-8");
+
+        EXPECT_EQ (systemLanguageIsSpanish(), c.spanish) << running;
+        return;
+    }
+
+    GTEST_SKIP() << "runs under LC_ALL set to one of its locales (scripts/windows)";
+}
+
+TEST (WindowsShell, TheThemesFolderIsMadeAndHandedToTheShellToOpen)
+{
+    const ImportReplacement replacement ("shell32.dll", "ShellExecuteW", reinterpret_cast<void*> (&recordShellExecute));
+    ASSERT_TRUE (replacement.isInPlace());
+    shellCalls.clear();
+    themesFolder().deleteRecursively();
+
+    openThemesFolder();
+
+    ASSERT_TRUE (themesFolder().isDirectory());
+    ASSERT_EQ (shellCalls.size(), 1u);
+    EXPECT_EQ (shellCalls[0].verb, L"open");
+    EXPECT_EQ (juce::String (shellCalls[0].file.c_str()), themesFolder().getFullPathName());
+    EXPECT_FALSE (shellCalls[0].withParameters); // the folder is the one thing the shell is given
+    EXPECT_EQ (shellCalls[0].show, SW_SHOWDEFAULT);
 }
 
 int main (int argc, char** argv)

@@ -1,0 +1,47 @@
+# The framework as the host-side test programs use it (VST3 hosting, LV2 hosting where the plug-in
+# has an LV2 build, windows), compiled once for all of them. They share no code with the plug-in,
+# whose own copy of the framework is built with a plug-in's settings.
+add_library (velmora_host_framework STATIC)
+target_link_libraries (velmora_host_framework
+    PRIVATE
+        juce::juce_audio_processors
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags)
+# Debian's JUCE 7 decodes images with the system's libpng and libjpeg, which its own app targets
+# link; built with MinGW, with the cross prefix's, as the plug-in does.
+if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries (velmora_host_framework PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+elseif (MINGW)
+    find_package (PNG REQUIRED)
+    find_package (JPEG REQUIRED)
+    target_link_libraries (velmora_host_framework PRIVATE PNG::PNG JPEG::JPEG)
+    target_compile_definitions (velmora_host_framework PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+endif()
+if (WIN32)
+    set (velmoraHostsLv2 0)
+else()
+    set (velmoraHostsLv2 1)
+endif()
+target_compile_definitions (velmora_host_framework PUBLIC
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=${velmoraHostsLv2}
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+# What the modules' own targets would give a program that links them: their definitions and
+# include folders (the module headers as system headers), without their sources.
+target_compile_definitions (velmora_host_framework INTERFACE $<TARGET_PROPERTY:velmora_host_framework,COMPILE_DEFINITIONS>)
+target_include_directories (velmora_host_framework INTERFACE $<TARGET_PROPERTY:velmora_host_framework,INCLUDE_DIRECTORIES>)
+velmora_juce_headers_as_system (velmora_host_framework)
+get_target_property (velmoraHostModulePath juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+target_include_directories (velmora_host_framework SYSTEM INTERFACE "${velmoraHostModulePath}")
+
+# Where the host-side programs find the built plug-in. Windows test programs run under Wine, which
+# shows the build machine's root as drive Z:.
+if (WIN32)
+    set (velmoraHostPathPrefix "Z:")
+else()
+    set (velmoraHostPathPrefix "")
+endif()
