@@ -46,7 +46,11 @@ namespace
         return reinterpret_cast<Function> (reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (module), name)));
     }
 
-    bool enterModule (void* module) { auto init = symbol<bool (*)()> (module, "InitDll"); return init != nullptr && init(); }
+    bool enterModule (void* module)
+    {
+        auto init = symbol<bool (*)()> (module, "InitDll");
+        return init != nullptr && init();
+    }
     const char* exitName = "ExitDll";
     void closeModule (void* module) { FreeLibrary (static_cast<HMODULE> (module)); }
 #else
@@ -68,7 +72,11 @@ namespace
         return reinterpret_cast<Function> (dlsym (module, name));
     }
 
-    bool enterModule (void* module) { auto entry = symbol<bool (*) (void*)> (module, "ModuleEntry"); return entry != nullptr && entry (module); }
+    bool enterModule (void* module)
+    {
+        auto entry = symbol<bool (*) (void*)> (module, "ModuleEntry");
+        return entry != nullptr && entry (module);
+    }
     const char* exitName = "ModuleExit";
     void closeModule (void* module) { dlclose (module); }
 #endif

@@ -57,7 +57,9 @@ public:
 
             for (; names->u1.AddressOfData != 0; ++names, ++slots)
                 if (! IMAGE_SNAP_BY_ORDINAL (names->u1.Ordinal)
-                    && std::strcmp (reinterpret_cast<const char*> (reinterpret_cast<const IMAGE_IMPORT_BY_NAME*> (base + names->u1.AddressOfData)->Name), function) == 0)
+                    && std::strcmp (reinterpret_cast<const char*> (reinterpret_cast<const IMAGE_IMPORT_BY_NAME*> (base + names->u1.AddressOfData)->Name),
+                                    function)
+                        == 0)
                     slot = &slots->u1.Function;
         }
 
@@ -163,7 +165,9 @@ TEST (WindowsLanguage, SpanishIsTheUsersLocaleLanguageWhateverTheCountry)
         bool spanish;
     };
 
-    const Case cases[] = { { "es_ES.UTF-8", L"es-ES", true }, { "es_MX.UTF-8", L"es-MX", true }, { "en_US.UTF-8", L"en-US", false }, { "fr_FR.UTF-8", L"fr-FR", false } };
+    const Case cases[] = {
+        { "es_ES.UTF-8", L"es-ES", true }, { "es_MX.UTF-8", L"es-MX", true }, { "en_US.UTF-8", L"en-US", false }, { "fr_FR.UTF-8", L"fr-FR", false }
+    };
     const char* running = std::getenv ("LC_ALL");
 
     for (const auto& c : cases)
