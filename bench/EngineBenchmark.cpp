@@ -130,6 +130,7 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, std::map<long, double>> nanosecondsPerFrame;
+    std::map<std::string, std::map<long, double>> multiplyAddsPerFrame;
 
     void ReportRuns (const std::vector<Run>& runs) override
     {
@@ -148,6 +149,9 @@ public:
             auto [entry, added] = nanosecondsPerFrame[name].try_emplace (rate, ns);
             if (! added && ns < entry->second)
                 entry->second = ns;
+
+            if (const auto products = run.counters.find ("multiply_adds_per_frame"); products != run.counters.end())
+                multiplyAddsPerFrame[name][rate] = products->second;
         }
     }
 };
@@ -180,6 +184,25 @@ int main (int argc, char** argv)
         const double ratio = other != theirs.end() ? ns / other->second : 0.0;
         std::printf ("%10ld %18.2f %18.2f %12.3f %16.0f\n", rate, ns, other != theirs.end() ? other->second : 0.0, ratio,
                      1e9 / (ns * static_cast<double> (rate)));
+    }
+
+    // The true-peak detector alone (TruePeakBenchmark.cpp), each kernel against the floor.
+    const auto& floor = reporter.nanosecondsPerFrame["avx2Floor"];
+
+    if (! reporter.nanosecondsPerFrame["avx2Kernel"].empty() || ! reporter.nanosecondsPerFrame["sse2Kernel"].empty())
+    {
+        std::printf ("\nTrue-peak detector alone, stereo, blocks of 4096; the floor is the same multiply-adds back to back\n"
+                     "in registers (eight lanes, fused), measured in this run:\n");
+        std::printf ("%10s %10s %12s %18s %16s %16s\n", "rate", "kernel", "ns/frame", "multiply-adds/fr", "floor ns/frame", "ratio to floor");
+
+        for (const char* kernel : { "avx2Kernel", "sse2Kernel", "scalarKernel" })
+            for (const auto& [rate, ns] : reporter.nanosecondsPerFrame[kernel])
+            {
+                const auto f = floor.find (rate);
+                const double floorNs = f != floor.end() ? f->second : 0.0;
+                std::printf ("%10ld %10s %12.2f %18.0f %16.2f %16.2f\n", rate, std::string (kernel).substr (0, std::string (kernel).size() - 6).c_str(), ns,
+                             reporter.multiplyAddsPerFrame[kernel][rate], floorNs, floorNs > 0.0 ? ns / floorNs : 0.0);
+            }
     }
 
     benchmark::Shutdown();

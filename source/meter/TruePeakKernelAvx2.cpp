@@ -16,13 +16,6 @@
 namespace
 {
 
-inline float horizontalSum (__m256 v) noexcept
-{
-    const __m128 quad = _mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
-    const __m128 pair = _mm_add_ps (quad, _mm_movehl_ps (quad, quad));
-    return _mm_cvtss_f32 (_mm_add_ss (pair, _mm_shuffle_ps (pair, pair, 1)));
-}
-
 inline float horizontalMaximum (__m256 v) noexcept
 {
     const __m128 quad = _mm_max_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
@@ -32,113 +25,137 @@ inline float horizontalMaximum (__m256 v) noexcept
 
 struct Avx2Ops
 {
+    /** Sixty-four first-stage outputs, as eight vectors of eight consecutive ones. Taps are taken
+        in eight interleaved sets (k = r, r + 8, r + 16, ...): for one set, the eight vectors read
+        the same stretch of history eight values apart, so each step loads one new vector and
+        passes the window along, and every product's operands are already in registers. Each
+        output sums its taps in the same order whatever else is computed. */
     template <int n>
-    static float dot (const float* c, const float* w) noexcept
+    static void firstStageRun (const float* c, const float* h, float* y) noexcept
     {
-        static_assert (n % 32 == 0, "the filter length must be a multiple of 32");
+        static_assert (n % 64 == 0, "the filter length must be a multiple of 64");
+        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
 
-        // Four independent accumulators keep both FMA units busy despite their latency.
-        __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(), a3 = _mm256_setzero_ps();
-
-        for (int k = 0; k < n; k += 32)
+        for (int r = 0; r < 8; ++r)
         {
-            a0 = _mm256_fmadd_ps (_mm256_load_ps (c + k), _mm256_loadu_ps (w + k), a0);
-            a1 = _mm256_fmadd_ps (_mm256_load_ps (c + k + 8), _mm256_loadu_ps (w + k + 8), a1);
-            a2 = _mm256_fmadd_ps (_mm256_load_ps (c + k + 16), _mm256_loadu_ps (w + k + 16), a2);
-            a3 = _mm256_fmadd_ps (_mm256_load_ps (c + k + 24), _mm256_loadu_ps (w + k + 24), a3);
-        }
+            const float* v = h + r;
+            const float* cr = c + r;
+            __m256 w0 = _mm256_loadu_ps (v), w1 = _mm256_loadu_ps (v + 8), w2 = _mm256_loadu_ps (v + 16), w3 = _mm256_loadu_ps (v + 24);
+            __m256 w4 = _mm256_loadu_ps (v + 32), w5 = _mm256_loadu_ps (v + 40), w6 = _mm256_loadu_ps (v + 48), w7;
 
-        return horizontalSum (_mm256_add_ps (_mm256_add_ps (a0, a1), _mm256_add_ps (a2, a3)));
+            // One step: tap cr[8 s], the window holding the vectors s .. s + 7 (the last loaded now).
+#define VELMORA_TRUE_PEAK_STEP(s, x0, x1, x2, x3, x4, x5, x6, x7)                                                                                              \
+    {                                                                                                                                                          \
+        x7 = _mm256_loadu_ps (v + 8 * ((s) + 7));                                                                                                              \
+        const __m256 ck = _mm256_broadcast_ss (cr + 8 * (s));                                                                                                  \
+        a0 = _mm256_fmadd_ps (ck, x0, a0);                                                                                                                     \
+        a1 = _mm256_fmadd_ps (ck, x1, a1);                                                                                                                     \
+        a2 = _mm256_fmadd_ps (ck, x2, a2);                                                                                                                     \
+        a3 = _mm256_fmadd_ps (ck, x3, a3);                                                                                                                     \
+        a4 = _mm256_fmadd_ps (ck, x4, a4);                                                                                                                     \
+        a5 = _mm256_fmadd_ps (ck, x5, a5);                                                                                                                     \
+        a6 = _mm256_fmadd_ps (ck, x6, a6);                                                                                                                     \
+        a7 = _mm256_fmadd_ps (ck, x7, a7);                                                                                                                     \
     }
 
-    /** First-stage outputs for `count` consecutive windows of the history. Every output lane sums
-        each quarter of the taps in its own accumulator and adds the quarters the same way, so an
-        output does not depend on where it falls in a block. Sixteen outputs at a time keep eight
-        accumulators in flight (throughput- rather than latency-bound) and load each coefficient
-        once for all sixteen; a remainder is done eight at a time (the history is padded for it). */
+            for (int s = 0; s < n / 8; s += 8)
+            {
+                VELMORA_TRUE_PEAK_STEP (s, w0, w1, w2, w3, w4, w5, w6, w7)
+                VELMORA_TRUE_PEAK_STEP (s + 1, w1, w2, w3, w4, w5, w6, w7, w0)
+                VELMORA_TRUE_PEAK_STEP (s + 2, w2, w3, w4, w5, w6, w7, w0, w1)
+                VELMORA_TRUE_PEAK_STEP (s + 3, w3, w4, w5, w6, w7, w0, w1, w2)
+                VELMORA_TRUE_PEAK_STEP (s + 4, w4, w5, w6, w7, w0, w1, w2, w3)
+                VELMORA_TRUE_PEAK_STEP (s + 5, w5, w6, w7, w0, w1, w2, w3, w4)
+                VELMORA_TRUE_PEAK_STEP (s + 6, w6, w7, w0, w1, w2, w3, w4, w5)
+                VELMORA_TRUE_PEAK_STEP (s + 7, w7, w0, w1, w2, w3, w4, w5, w6)
+            }
+#undef VELMORA_TRUE_PEAK_STEP
+        }
+
+        _mm256_storeu_ps (y, a0);
+        _mm256_storeu_ps (y + 8, a1);
+        _mm256_storeu_ps (y + 16, a2);
+        _mm256_storeu_ps (y + 24, a3);
+        _mm256_storeu_ps (y + 32, a4);
+        _mm256_storeu_ps (y + 40, a5);
+        _mm256_storeu_ps (y + 48, a6);
+        _mm256_storeu_ps (y + 56, a7);
+    }
+
+    /** A run's first-stage outputs: always sixty-four (the history is padded with zeros to a whole
+        run, and the outputs have room for it), so an output never depends on the run's length. */
     template <int n>
     static void firstStage (const float* c, const float* history, int count, float* y) noexcept
     {
-        constexpr int quarter = n / 4;
-        int i = 0;
+        for (int i = 0; i < count; i += 64)
+            firstStageRun<n> (c, history + i, y + i);
+    }
 
-        for (; i + 16 <= count; i += 16)
+    /** The phase filters for 8 x `groups` consecutive inputs, one input per lane: each coefficient
+        is broadcast once for all of them, and the phases come out interleaved as the examination
+        reads them (the input itself as phase 0). */
+    template <int phases, int groups>
+    static void secondStageGroups (const float (*rows)[secondTaps], const float* inputs, float* out) noexcept
+    {
+        __m256 p[arraySize (groups)][arraySize (phases)];
+
+        for (int g = 0; g < groups; ++g)
+            for (int q = 1; q < phases; ++q)
+                p[g][q] = _mm256_setzero_ps();
+
+        for (int t = 0; t < secondTaps; ++t)
         {
-            const float* h = history + i;
-            __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(), a3 = _mm256_setzero_ps();
-            __m256 b0 = _mm256_setzero_ps(), b1 = _mm256_setzero_ps(), b2 = _mm256_setzero_ps(), b3 = _mm256_setzero_ps();
+            __m256 coefficient[arraySize (phases)];
 
-            for (int k = 0; k < quarter; ++k)
+            for (int q = 1; q < phases; ++q)
+                coefficient[q] = _mm256_broadcast_ss (&rows[q][t]);
+
+            for (int g = 0; g < groups; ++g)
             {
-                const __m256 c0 = _mm256_broadcast_ss (c + k), c1 = _mm256_broadcast_ss (c + k + quarter);
-                const __m256 c2 = _mm256_broadcast_ss (c + k + 2 * quarter), c3 = _mm256_broadcast_ss (c + k + 3 * quarter);
-                a0 = _mm256_fmadd_ps (c0, _mm256_loadu_ps (h + k), a0);
-                a1 = _mm256_fmadd_ps (c1, _mm256_loadu_ps (h + k + quarter), a1);
-                a2 = _mm256_fmadd_ps (c2, _mm256_loadu_ps (h + k + 2 * quarter), a2);
-                a3 = _mm256_fmadd_ps (c3, _mm256_loadu_ps (h + k + 3 * quarter), a3);
-                b0 = _mm256_fmadd_ps (c0, _mm256_loadu_ps (h + k + 8), b0);
-                b1 = _mm256_fmadd_ps (c1, _mm256_loadu_ps (h + k + quarter + 8), b1);
-                b2 = _mm256_fmadd_ps (c2, _mm256_loadu_ps (h + k + 2 * quarter + 8), b2);
-                b3 = _mm256_fmadd_ps (c3, _mm256_loadu_ps (h + k + 3 * quarter + 8), b3);
-            }
+                const __m256 x = _mm256_loadu_ps (inputs + 8 * g + t);
 
-            _mm256_storeu_ps (y + i, _mm256_add_ps (_mm256_add_ps (a0, a1), _mm256_add_ps (a2, a3)));
-            _mm256_storeu_ps (y + i + 8, _mm256_add_ps (_mm256_add_ps (b0, b1), _mm256_add_ps (b2, b3)));
+                for (int q = 1; q < phases; ++q)
+                    p[g][q] = _mm256_fmadd_ps (coefficient[q], x, p[g][q]);
+            }
         }
 
-        for (; i < count; i += 8)
+        for (int g = 0; g < groups; ++g, out += 8 * phases)
         {
-            const float* h = history + i;
-            __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(), a3 = _mm256_setzero_ps();
+            const __m256 p0 = _mm256_loadu_ps (inputs + 8 * g + 7);
 
-            for (int k = 0; k < quarter; ++k)
+            if constexpr (phases == 4)
             {
-                a0 = _mm256_fmadd_ps (_mm256_broadcast_ss (c + k), _mm256_loadu_ps (h + k), a0);
-                a1 = _mm256_fmadd_ps (_mm256_broadcast_ss (c + k + quarter), _mm256_loadu_ps (h + k + quarter), a1);
-                a2 = _mm256_fmadd_ps (_mm256_broadcast_ss (c + k + 2 * quarter), _mm256_loadu_ps (h + k + 2 * quarter), a2);
-                a3 = _mm256_fmadd_ps (_mm256_broadcast_ss (c + k + 3 * quarter), _mm256_loadu_ps (h + k + 3 * quarter), a3);
+                const __m256 t0 = _mm256_unpacklo_ps (p0, p[g][1]), t1 = _mm256_unpackhi_ps (p0, p[g][1]);
+                const __m256 t2 = _mm256_unpacklo_ps (p[g][2], p[g][3]), t3 = _mm256_unpackhi_ps (p[g][2], p[g][3]);
+                const __m256 u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+                const __m256 u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+                _mm256_storeu_ps (out, _mm256_permute2f128_ps (u0, u1, 0x20));
+                _mm256_storeu_ps (out + 8, _mm256_permute2f128_ps (u2, u3, 0x20));
+                _mm256_storeu_ps (out + 16, _mm256_permute2f128_ps (u0, u1, 0x31));
+                _mm256_storeu_ps (out + 24, _mm256_permute2f128_ps (u2, u3, 0x31));
             }
-
-            _mm256_storeu_ps (y + i, _mm256_add_ps (_mm256_add_ps (a0, a1), _mm256_add_ps (a2, a3)));
+            else
+            {
+                static_assert (phases == 2, "two or four phases");
+                const __m256 t0 = _mm256_unpacklo_ps (p0, p[g][1]), t1 = _mm256_unpackhi_ps (p0, p[g][1]);
+                _mm256_storeu_ps (out, _mm256_permute2f128_ps (t0, t1, 0x20));
+                _mm256_storeu_ps (out + 8, _mm256_permute2f128_ps (t0, t1, 0x31));
+            }
         }
     }
 
+    /** Second-stage values for `count` inputs: sixteen inputs at a time, then eight (the inputs are
+        padded, and the output may run up to seven inputs' values past the end). */
     template <int phases>
     static void secondStage (const float (*rows)[secondTaps], const float* inputs, int count, float* out) noexcept
     {
-        // The phase filters stay in registers for the whole run.
-        const __m256 r1a = _mm256_load_ps (rows[1]), r1b = _mm256_load_ps (rows[1] + 8);
+        int j = 0;
 
-        if constexpr (phases == 4)
-        {
-            const __m256 r2a = _mm256_load_ps (rows[2]), r2b = _mm256_load_ps (rows[2] + 8);
-            const __m256 r3a = _mm256_load_ps (rows[3]), r3b = _mm256_load_ps (rows[3] + 8);
+        for (; j + 16 <= count; j += 16)
+            secondStageGroups<phases, 2> (rows, inputs + j, out + phases * j);
 
-            for (int j = 0; j < count; ++j, out += 4)
-            {
-                const __m256 older = _mm256_loadu_ps (inputs + j), newer = _mm256_loadu_ps (inputs + j + 8);
-                const __m256 p1 = _mm256_fmadd_ps (r1b, newer, _mm256_mul_ps (r1a, older));
-                const __m256 p2 = _mm256_fmadd_ps (r2b, newer, _mm256_mul_ps (r2a, older));
-                const __m256 p3 = _mm256_fmadd_ps (r3b, newer, _mm256_mul_ps (r3a, older));
-
-                // One reduction for the three phases: lanes end up as the sums of phases 1, 2, 3, 3;
-                // the fourth lane is overwritten by the next input's first value.
-                const __m256 h = _mm256_hadd_ps (_mm256_hadd_ps (p1, p2), _mm256_hadd_ps (p3, p3));
-                out[0] = inputs[j + 7];
-                _mm_storeu_ps (out + 1, _mm_add_ps (_mm256_castps256_ps128 (h), _mm256_extractf128_ps (h, 1)));
-            }
-        }
-        else
-        {
-            static_assert (phases == 2, "two or four phases");
-
-            for (int j = 0; j < count; ++j, out += 2)
-            {
-                const __m256 older = _mm256_loadu_ps (inputs + j), newer = _mm256_loadu_ps (inputs + j + 8);
-                out[0] = inputs[j + 7];
-                out[1] = horizontalSum (_mm256_fmadd_ps (r1b, newer, _mm256_mul_ps (r1a, older)));
-            }
-        }
+        for (; j < count; j += 8)
+            secondStageGroups<phases, 1> (rows, inputs + j, out + phases * j);
     }
 
     static float examine (const float* over, int count, float* values) noexcept
@@ -159,7 +176,8 @@ struct Avx2Ops
             const __m256 peak =
                 _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (mb, ma, _CMP_GE_OQ), _mm256_cmp_ps (mb, mc, _CMP_GE_OQ)), _mm256_cmp_ps (d, zero, _CMP_NEQ_UQ));
             const __m256 value = _mm256_max_ps (mc, _mm256_and_ps (peak, vertex));
-            _mm256_storeu_ps (values + q, value);
+            if (values != nullptr)
+                _mm256_storeu_ps (values + q, value);
             maximum = _mm256_max_ps (maximum, value);
         }
 

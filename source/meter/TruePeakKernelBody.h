@@ -50,52 +50,49 @@ inline float examineOne (float a, float b, float c) noexcept
     return result;
 }
 
-/** Scalar examination, used by every kernel for the values a vector does not cover. */
+/** Scalar examination, used by every kernel for the values a vector does not cover. Each value is
+    kept in `values` unless it is nullptr. */
 inline float examineScalar (const float* over, int first, int count, float* values, float maximum) noexcept
 {
     for (int q = first; q < count; ++q)
     {
-        values[q] = examineOne (over[q], over[q + 1], over[q + 2]);
+        const float value = examineOne (over[q], over[q + 1], over[q + 2]);
 
-        if (values[q] > maximum)
-            maximum = values[q];
+        if (values != nullptr)
+            values[q] = value;
+
+        if (value > maximum)
+            maximum = value;
     }
 
     return maximum;
 }
 
-/** The two filter stages as plain loops over a kernel's own dot product (Ops::dot<n>), for kernels
-    that have nothing wider to offer for them. */
-template <class Ops>
-struct StagesFromDotProducts
+/** Writes values into a mirrored ring of `length` slots, oldest first, as one push after another
+    would: only the last `length` of them can remain, and they go in at most two stretches. */
+inline void pushMirrored (float* ring, int32_t& position, int length, const float* values, int count) noexcept
 {
-    template <int n>
-    static void firstStage (const float* c, const float* history, int count, float* y) noexcept
+    if (count > length)
     {
-        for (int i = 0; i < count; ++i)
-            y[i] = Ops::template dot<n> (c, history + i);
+        position = static_cast<int32_t> ((position + count - length) % length);
+        values += count - length;
+        count = length;
     }
 
-    template <int phases>
-    static void secondStage (const float (*rows)[secondTaps], const float* inputs, int count, float* out) noexcept
+    while (count > 0)
     {
-        for (int j = 0; j < count; ++j, out += phases)
+        const int stretch = length - position < count ? length - position : count;
+
+        for (int i = 0; i < stretch; ++i)
         {
-            const float* w = inputs + j;
-            out[0] = w[7];
-
-            for (int phase = 1; phase < phases; ++phase)
-                out[phase] = Ops::template dot<secondTaps> (rows[phase], w);
+            ring[position + i] = values[i];
+            ring[position + length + i] = values[i];
         }
-    }
-};
 
-/** Writes one value into a mirrored ring of `length` slots. */
-inline void pushMirrored (float* ring, int32_t& position, int length, float value) noexcept
-{
-    ring[position] = value;
-    ring[position + length] = value;
-    position = position + 1 == length ? 0 : position + 1;
+        position = position + stretch == length ? 0 : position + stretch;
+        values += stretch;
+        count -= stretch;
+    }
 }
 
 template <class Ops, int taps, int phases>
@@ -105,8 +102,10 @@ float runOneRun (TruePeakState& s, const float* samples, int count, float* perSa
     constexpr int inputsPerSample = firstStage ? 2 : 1;
     constexpr int valuesPerSample = inputsPerSample * phases;
 
-    alignas (32) float secondInputs[arraySize (secondTaps - 1 + 2 * runLength)];
-    alignas (32) float oversampled[arraySize (2 + valuesPerSample * runLength + 8)]; // a kernel may store a few lanes past the end
+    // A kernel may read up to eight inputs past the run's and store up to eight inputs' values past
+    // its end: both are padded for it.
+    alignas (32) float secondInputs[arraySize (secondTaps - 1 + 2 * runLength + 8)];
+    alignas (32) float oversampled[arraySize (2 + valuesPerSample * runLength + 8 * phases)];
     alignas (32) float values[arraySize (valuesPerSample * runLength)];
 
     // The second stage's last 15 inputs, oldest first, then this run's.
@@ -118,7 +117,8 @@ float runOneRun (TruePeakState& s, const float* samples, int count, float* perSa
     if constexpr (firstStage)
     {
         constexpr int half = taps / 2;
-        // Padded by eight zeros, so a kernel may compute a whole vector of outputs past the run's end.
+        // Padded with zeros to a whole run and eight more, so a kernel may compute whole vectors, or
+        // a whole run, of outputs past the run's end.
         alignas (32) float history[arraySize (taps - 1 + runLength + 8)];
 
         for (int k = 0; k < taps - 1; ++k)
@@ -127,7 +127,7 @@ float runOneRun (TruePeakState& s, const float* samples, int count, float* perSa
         for (int i = 0; i < count; ++i)
             history[taps - 1 + i] = samples[i];
 
-        for (int i = count; i < count + 8; ++i)
+        for (int i = count; i < runLength + 8; ++i)
             history[taps - 1 + i] = 0.0f;
 
         alignas (32) float halfway[arraySize (runLength + 8)];
@@ -140,8 +140,7 @@ float runOneRun (TruePeakState& s, const float* samples, int count, float* perSa
             newInputs[2 * i + 1] = halfway[i];
         }
 
-        for (int i = 0; i < count; ++i)
-            pushMirrored (s.firstRing, s.firstPosition, taps, samples[i]);
+        pushMirrored (s.firstRing, s.firstPosition, taps, samples, count);
     }
     else
     {
@@ -152,17 +151,20 @@ float runOneRun (TruePeakState& s, const float* samples, int count, float* perSa
     const int inputs = inputsPerSample * count;
     const int valueCount = phases * inputs;
 
+    for (int j = inputs; j < inputs + 8; ++j)
+        newInputs[j] = 0.0f;
+
     oversampled[0] = s.beforePrevious;
     oversampled[1] = s.previous;
     Ops::template secondStage<phases> (s.secondCoefficients, secondInputs, inputs, oversampled + 2);
 
-    for (int j = 0; j < inputs; ++j)
-        pushMirrored (s.secondRing, s.secondPosition, secondTaps, newInputs[j]);
+    pushMirrored (s.secondRing, s.secondPosition, secondTaps, newInputs, inputs);
 
     s.beforePrevious = oversampled[valueCount];
     s.previous = oversampled[valueCount + 1];
 
-    const float maximum = Ops::examine (oversampled, valueCount, values);
+    // The values one by one only when each sample's own reading is asked for.
+    const float maximum = Ops::examine (oversampled, valueCount, perSample != nullptr ? values : nullptr);
 
     if (perSample != nullptr)
     {
