@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -81,6 +82,38 @@ TEST (MeterEngine, SingleInputFeedsAllThreeDisplayChannels)
     // And loudness counts the single channel once: 3 dB under the same signal on both channels.
     const auto both = meterInBlocks (left, &left, 512);
     EXPECT_NEAR (both[3 * perChannel + 1] - values[3 * perChannel + 1], 3.01, 0.02);
+}
+
+TEST (MeterEngine, TwoInputsStepEveryChannelExactlyAsOneInputDoes)
+{
+    // The same signal on both inputs: every channel's needle and followers must come out to the last
+    // bit as the single input's (the mid of two equal samples is the sample itself, exactly), at
+    // the end of each block and at their maxima, from music through silence to rest.
+    auto signal = programme (48000.0, 4);
+    signal.resize (signal.size() + 48000 * 4, 0.0f);
+
+    MeterEngine one, two;
+    one.prepare (48000.0);
+    two.prepare (48000.0);
+
+    for (size_t start = 0; start < signal.size(); start += 441)
+    {
+        const int n = static_cast<int> (std::min<size_t> (441, signal.size() - start));
+        one.process (signal.data() + start, nullptr, n);
+        two.process (signal.data() + start, signal.data() + start, n);
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto& a = one.getResults (0);
+            const auto& b = two.getResults (k);
+            ASSERT_EQ (std::memcmp (&a.vu, &b.vu, sizeof (double)), 0) << "VU, channel " << k << " at " << start;
+            ASSERT_EQ (std::memcmp (&a.vuMax, &b.vuMax, sizeof (double)), 0) << "VU maximum, channel " << k << " at " << start;
+            ASSERT_EQ (std::memcmp (a.ppm, b.ppm, sizeof (a.ppm)), 0) << "PPM, channel " << k << " at " << start;
+            ASSERT_EQ (std::memcmp (a.ppmMax, b.ppmMax, sizeof (a.ppmMax)), 0) << "PPM maxima, channel " << k << " at " << start;
+        }
+    }
+
+    EXPECT_EQ (one.getResults (0).vu, 0.0); // at rest after four seconds of silence
 }
 
 TEST (MeterEngine, OutOfPhaseChannelsLeaveTheMidNeedleAtRest)
