@@ -65,4 +65,16 @@ HostedFormat openFormat (const juce::String& name)
 
 void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
+void settleMessages (int milliseconds)
+{
+    pumpMessages (milliseconds);
+
+    // Then until a message posted now has been handled, and everything posted before it.
+    bool handled = false;
+    juce::MessageManager::callAsync ([&handled] { handled = true; });
+
+    while (! handled)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+}
+
 } // namespace velmora::bundles

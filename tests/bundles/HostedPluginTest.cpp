@@ -484,6 +484,11 @@ TEST_P (HostedPlugin, EditorComesAndGoesWhileAudioRuns)
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
         pumpMessages (40);
+
+        // Hidden, and left until the messages its window has posted are handled, before it goes:
+        // the framework's host-side LV2 window cannot be closed safely otherwise (see settleMessages).
+        editor->setVisible (false);
+        settleMessages (20);
         editor.reset();
         pumpMessages (10);
     }
