@@ -4,6 +4,7 @@
 
 #include "host/EmbeddedMeter.h"
 #include "processor/VelmoraAudioProcessor.h"
+#include "ui/FaceLayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,8 @@ void paintEmbedded (benchmark::State& state, int meter)
     auto* p = processor.parameters.getParameter ("meter");
     p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (meter)));
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    velmora::FaceLayers layers; // as the hosts' paints keep it
     juce::AudioBuffer<float> buffer (2, blockPerPaint);
     juce::MidiBuffer midi;
     double phase = 0.0, now = 1.0;
@@ -42,7 +44,7 @@ void paintEmbedded (benchmark::State& state, int meter)
         state.ResumeTiming();
 
         juce::Graphics g (image);
-        velmora::paintEmbeddedMeter (processor, g, image.getBounds().toFloat(), now);
+        velmora::paintEmbeddedMeter (processor, g, image.getBounds().toFloat(), now, &layers);
     }
 
     const auto paints = static_cast<double> (state.iterations());

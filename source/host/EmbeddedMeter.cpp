@@ -7,6 +7,7 @@
 #include "../themes/LivePalette.h"
 #include "../themes/UiFont.h"
 #include "../ui/DialPicture.h"
+#include "../ui/FaceLayers.h"
 
 #include <cmath>
 
@@ -185,7 +186,7 @@ EmbeddedStripFit fitEmbeddedStrip (std::vector<EmbeddedStripItem> items, float s
     return fit;
 }
 
-void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, juce::Rectangle<float> area, double now)
+void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, juce::Rectangle<float> area, double now, FaceLayers* layers)
 {
     g.setColour (liveColour (Slot::fondo));
     g.fillRect (area);
@@ -236,7 +237,12 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, ju
         juce::Graphics::ScopedSaveState saved (g);
         g.setOrigin (faceBounds.getPosition());
         g.reduceClipRegion (faceBounds.withZeroOrigin());
-        face.paint (g, static_cast<float> (faceBounds.getWidth()), static_cast<float> (faceBounds.getHeight()));
+        const float width = static_cast<float> (faceBounds.getWidth()), height = static_cast<float> (faceBounds.getHeight());
+
+        if (layers != nullptr)
+            layers->paint (face, g, width, height, faceBounds.getPosition().toFloat() * g.getInternalContext().getPhysicalPixelScaleFactor());
+        else
+            face.paint (g, width, height);
     }
 
     const juce::Rectangle<float> strip (faceArea.getX(), faceArea.getBottom() - stripHeight, faceArea.getWidth(), stripHeight);

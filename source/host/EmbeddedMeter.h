@@ -6,13 +6,15 @@ namespace velmora
 {
 
 class VelmoraAudioProcessor;
+class FaceLayers;
 
 /** The compact meter a host draws inside its own track panels: a small face of the current mode
     with the louder channel's needle (or the mid needle), its ghost, and a strip of the level or
     loudness and the held true peak. It reads the processor's snapshot through reader slot 1 and
     keeps its holds in the processor's embedded display state, so it never disturbs the plug-in
-    window's own; `now` is the time in seconds. */
-void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, juce::Rectangle<float> area, double now);
+    window's own; `now` is the time in seconds. With `layers`, the face's static part is kept there
+    between paints (the context's origin must then fall on a whole device pixel). */
+void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, juce::Rectangle<float> area, double now, FaceLayers* layers = nullptr);
 
 /** The strip under the compact face: each item a label and a value in its colour, fitted to a width. */
 struct EmbeddedStripItem

@@ -44,7 +44,7 @@ inline_display::ImageSurface* InlineDisplay::render (std::uint32_t width, std::u
 
     {
         juce::Graphics g (picture);
-        paintEmbeddedMeter (processor, g, picture.getBounds().toFloat(), clock());
+        paintEmbeddedMeter (processor, g, picture.getBounds().toFloat(), clock(), &layers);
     }
 
     const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../ui/FaceLayers.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -66,6 +68,7 @@ public:
 private:
     VelmoraAudioProcessor& processor;
     juce::Image picture;
+    FaceLayers layers; // the face's static part, kept between renders
     inline_display::ImageSurface surface {};
 
     JUCE_DECLARE_NON_COPYABLE (InlineDisplay)

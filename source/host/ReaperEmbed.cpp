@@ -142,7 +142,7 @@ bool ReaperEmbed::paint (reaper::Bitmap* bitmap, const reaper::DrawInfo* drawInf
         juce::Graphics g (picture);
         g.addTransform (juce::AffineTransform::scale (scale));
         const juce::Rectangle<float> area (static_cast<float> (width) / scale, static_cast<float> (height) / scale);
-        paintEmbeddedMeter (processor, g, area, clock());
+        paintEmbeddedMeter (processor, g, area, clock(), &layers);
     }
 
     // Both are premultiplied ARGB, one 32-bit word a pixel; a flipped bitmap keeps its rows bottom up.

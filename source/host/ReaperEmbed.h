@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../ui/FaceLayers.h"
+
 #include "ReaperInterfaces.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -75,6 +77,7 @@ private:
     // The picture each paint draws before copying it into REAPER's bitmap: in memory, kept from one
     // paint to the next while the bitmap's size stays.
     juce::Image picture;
+    FaceLayers layers; // the face's static part, kept between paints
 
     void forgetHost();
 

@@ -46,6 +46,17 @@ void Dial::useCompactLayout (float stripHeight)
     repaint();
 }
 
-void Dial::paint (juce::Graphics& g) { picture.paint (g, static_cast<float> (getWidth()), static_cast<float> (getHeight())); }
+void Dial::paint (juce::Graphics& g)
+{
+    // Where this face's corner falls in device pixels: its place in the top-level component, times
+    // that component's own scale to device pixels (the pixel scale here, less the face's scale
+    // within the top-level component: the window's content is scaled).
+    auto* top = getTopLevelComponent();
+    const auto corner = top->getLocalPoint (this, juce::Point<float>());
+    const float scaleInTop = top->getLocalPoint (this, juce::Point<float> (1.0f, 0.0f)).getDistanceFrom (corner);
+    const float topScale = scaleInTop > 0.0f ? g.getInternalContext().getPhysicalPixelScaleFactor() / scaleInTop : 1.0f;
+
+    layers.paint (picture, g, static_cast<float> (getWidth()), static_cast<float> (getHeight()), corner * topScale);
+}
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialPicture.h"
+#include "FaceLayers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,8 +41,12 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** How many times the face's static part has been drawn, for tests. */
+    int staticDrawings() const noexcept { return layers.staticDrawings(); }
+
 private:
     DialPicture picture;
+    FaceLayers layers;
 };
 
 } // namespace velmora

@@ -99,10 +99,33 @@ bool DialPicture::setReadouts (const std::vector<DialReadout>& newReadouts)
 
 void DialPicture::paint (juce::Graphics& g, float width, float height) const
 {
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        paintStatic (g, width, height);
+    }
+
+    paintMoving (g, width, height);
+}
+
+void DialPicture::paintStatic (juce::Graphics& g, float width, float height) const
+{
     if (compactLayout)
-        paintCompact (g, width, height);
+        paintCompactStatic (g, width, height);
     else
-        paintFull (g, width, height);
+        paintFullStatic (g, width, height);
+}
+
+void DialPicture::paintMoving (juce::Graphics& g, float width, float height) const
+{
+    // Within the plate's rounded outline, as the static part is.
+    juce::Path outline;
+    outline.addRoundedRectangle (juce::Rectangle<float> (width, height), compactLayout ? compactCorner : fullCorner);
+    g.reduceClipRegion (outline);
+
+    if (compactLayout)
+        paintCompactMoving (g, width, height);
+    else
+        paintFullMoving (g, width, height);
 }
 
 void DialPicture::paintFaceBackground (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerRadius) const
@@ -148,14 +171,14 @@ void DialPicture::paintNeedles (juce::Graphics& g, float width, juce::Point<floa
         draw (needle, Slot::aguja);
 }
 
-void DialPicture::paintFull (juce::Graphics& g, float W, float H) const
+void DialPicture::paintFullStatic (juce::Graphics& g, float W, float H) const
 {
     const bool hasRows = ! readouts.empty();
     const auto geo = Geometry::full (W, H, hasRows);
     const juce::Point<float> pivot (geo.cx, geo.cy);
     const float R = geo.radius;
 
-    paintFaceBackground (g, { W, H }, 6.0f);
+    paintFaceBackground (g, { W, H }, fullCorner);
 
     paintScaleArc (g, pivot, R, R + 4.0f, 5.0f, 1.2f);
 
@@ -196,8 +219,13 @@ void DialPicture::paintFull (juce::Graphics& g, float W, float H) const
     g.setColour (liveColour (Slot::acento));
     g.setFont (titleFont (hasRows ? 22.0f : 20.0f));
     g.drawText (modeTitle (mode), juce::Rectangle<float> (0.0f, geo.titleTop, W, 26.0f), juce::Justification::centred, false);
+}
 
-    paintNeedles (g, W, pivot, R + 12.0f, hasRows ? 2.4f : 2.0f, geo.faceHeight);
+void DialPicture::paintFullMoving (juce::Graphics& g, float W, float H) const
+{
+    const bool hasRows = ! readouts.empty();
+    const auto geo = Geometry::full (W, H, hasRows);
+    paintNeedles (g, W, { geo.cx, geo.cy }, geo.radius + 12.0f, hasRows ? 2.4f : 2.0f, geo.faceHeight);
     paintStrip (g, W, H, geo.faceHeight, geo.stripHeight);
 }
 
@@ -251,28 +279,41 @@ void DialPicture::paintStrip (juce::Graphics& g, float W, float H, float faceH, 
     }
 }
 
-void DialPicture::paintCompact (juce::Graphics& g, float W, float H) const
+DialPicture::CompactGeometry DialPicture::CompactGeometry::of (float W, float H, float stripHeight)
 {
-    const float faceH = H - stripHeight;
-    paintFaceBackground (g, { W, H }, 3.0f);
+    CompactGeometry g;
+    g.faceHeight = H - stripHeight;
+    const float cx = W / 2.0f;
+    g.radius = juce::jmin ((cx - 0.07f * W) / sin50, (g.faceHeight * (stripHeight > 0.0f ? 0.74f : 0.86f) - 0.14f * g.faceHeight) / (1.0f - cos50));
+    g.pivot = { cx, juce::jmax (g.faceHeight, g.radius + 0.14f * g.faceHeight) };
+    g.k = juce::jmax (g.radius / 55.0f, 1.0f); // line widths grow with the face
+    g.hasScale = g.faceHeight >= 12.0f; // too low for a scale: the whole face is the strip
+    return g;
+}
 
-    // Too low for a scale: the whole face is the strip.
-    if (faceH >= 12.0f)
+void DialPicture::paintCompactStatic (juce::Graphics& g, float W, float H) const
+{
+    const auto geo = CompactGeometry::of (W, H, stripHeight);
+    paintFaceBackground (g, { W, H }, compactCorner);
+
+    if (geo.hasScale)
     {
-        const float cx = W / 2.0f;
-        const float R = juce::jmin ((cx - 0.07f * W) / sin50, (faceH * (stripHeight > 0.0f ? 0.74f : 0.86f) - 0.14f * faceH) / (1.0f - cos50));
-        const juce::Point<float> pivot (cx, juce::jmax (faceH, R + 0.14f * faceH));
-        const float k = juce::jmax (R / 55.0f, 1.0f); // line widths grow with the face
-
-        paintScaleArc (g, pivot, R, R + 1.5f * k, 2.5f * k, 0.9f * k);
-        paintCompactMarks (g, pivot, R, k);
-        paintNeedles (g, W, pivot, R + 4.0f * k, 1.4f * k, faceH);
+        paintScaleArc (g, geo.pivot, geo.radius, geo.radius + 1.5f * geo.k, 2.5f * geo.k, 0.9f * geo.k);
+        paintCompactMarks (g, geo.pivot, geo.radius, geo.k);
     }
+}
+
+void DialPicture::paintCompactMoving (juce::Graphics& g, float W, float H) const
+{
+    const auto geo = CompactGeometry::of (W, H, stripHeight);
+
+    if (geo.hasScale)
+        paintNeedles (g, W, geo.pivot, geo.radius + 4.0f * geo.k, 1.4f * geo.k, geo.faceHeight);
 
     if (stripHeight > 0.0f)
     {
         g.setColour (liveColour (Slot::franja));
-        g.fillRect (0.0f, faceH, W, stripHeight);
+        g.fillRect (0.0f, geo.faceHeight, W, stripHeight);
     }
 }
 

@@ -56,13 +56,37 @@ struct DialPicture
     bool setCaptions (const juce::String& left, const juce::String& right);
     bool setReadouts (const std::vector<DialReadout>& newReadouts);
 
-    /** Draws the face from (0, 0) to (width, height). */
+    /** Where things go in the proportional layout. */
+    struct CompactGeometry
+    {
+        float faceHeight, radius, k;
+        juce::Point<float> pivot;
+        bool hasScale;
+
+        static CompactGeometry of (float width, float height, float stripHeight);
+    };
+
+    /** Draws the face from (0, 0) to (width, height): its static part, then what moves. */
     void paint (juce::Graphics&, float width, float height) const;
+
+    /** What does not move: the plate, the arc and red zone, the marks and numbers, the title. It
+        depends only on the size, the mode, the layout (compact, strip height, readout rows or
+        captions), the live palette and the fonts, never on the needles or the texts of the strip.
+        It leaves the context clipped to the plate. */
+    void paintStatic (juce::Graphics&, float width, float height) const;
+
+    /** What moves, over the static part: the needles and the strip with its texts, inside the
+        plate's outline. */
+    void paintMoving (juce::Graphics&, float width, float height) const;
+
+    static constexpr float fullCorner = 6.0f, compactCorner = 3.0f;
 
 private:
     void paintFaceBackground (juce::Graphics&, juce::Rectangle<float> bounds, float cornerRadius) const;
-    void paintFull (juce::Graphics&, float width, float height) const;
-    void paintCompact (juce::Graphics&, float width, float height) const;
+    void paintFullStatic (juce::Graphics&, float width, float height) const;
+    void paintFullMoving (juce::Graphics&, float width, float height) const;
+    void paintCompactStatic (juce::Graphics&, float width, float height) const;
+    void paintCompactMoving (juce::Graphics&, float width, float height) const;
     /** The red zone (from its start to the right end) and the scale's arc. */
     void paintScaleArc (juce::Graphics&, juce::Point<float> pivot, float radius, float zoneRadius, float zoneWidth, float arcWidth) const;
     /** The labelled marks of the proportional layout: numbers that fit, and ticks. */

@@ -5,6 +5,7 @@
 #include "common/VirtualDisplay.h"
 #include "editor/VelmoraEditor.h"
 #include "host/EmbeddedMeter.h"
+#include "ui/FaceLayers.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
@@ -108,11 +109,12 @@ juce::Image pictureOfEmbedded (velmora::VelmoraAudioProcessor& processor, const 
     const auto scale = static_cast<float> (r.options.scale > 0.0 ? r.options.scale : 1.0);
     const auto size = r.embedded.toFloat();
     juce::Image image (juce::Image::ARGB, juce::roundToInt (size.x * scale), juce::roundToInt (size.y * scale), true);
+    velmora::FaceLayers layers; // kept between paints, as the hosts keep it
 
     feedSignal (processor, r.channels, r.level, 6.0, [&] (double now) {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        velmora::paintEmbeddedMeter (processor, g, { size.x, size.y }, now);
+        velmora::paintEmbeddedMeter (processor, g, { size.x, size.y }, now, &layers);
     });
     return image;
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DialPicture.h"
+
+#include "../themes/LivePalette.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace velmora
+{
+
+/** Draws faces with their static part (plate, arc, marks, numbers, title) kept as an image between
+    paints: it is drawn again only when the size, the pixel scale, the mode, the layout, the live
+    palette or the language changes. Each paint copies the image and draws only what moves. It
+    does so where the face lies on whole device pixels at a whole pixel scale (1x, 2x), so a cached
+    face is the face drawn afresh, but where the image's antialiased corners are blended over what
+    lies under them (at most one level apart); elsewhere the face is drawn in place. */
+class FaceLayers
+{
+public:
+    /** Draws `picture` from (0, 0) to (width, height). `deviceOrigin` is where (0, 0) falls in the
+        device's pixels. */
+    void paint (const DialPicture& picture, juce::Graphics& g, float width, float height, juce::Point<float> deviceOrigin);
+
+    /** How many times the static part has been drawn, for tests. */
+    int staticDrawings() const noexcept { return drawings; }
+
+private:
+    struct Key
+    {
+        float width = -1.0f, height = -1.0f, scale = 0.0f;
+        FaceMode mode = FaceMode::vu;
+        bool compact = false, rows = false, english = false;
+        float stripHeight = 0.0f;
+        LivePalette palette {};
+
+        bool operator== (const Key& other) const noexcept;
+    };
+
+    Key key;
+    juce::Image image;
+    int drawings = 0;
+};
+
+} // namespace velmora
