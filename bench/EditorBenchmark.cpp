@@ -1,5 +1,6 @@
 // One refresh tick of the plug-in window plus the painting it causes, in each mode, at 1x and 2x
-// (the same program times the compact meter hosts draw in their track panels).
+// (the same program times the compact meter hosts draw in their track panels): what the tick asks
+// to repaint is painted, as the window's peer paints it, and also the whole window, for reference.
 // The window must keep this well under its 16 ms frame.
 
 #include "editor/VelmoraEditor.h"
@@ -14,6 +15,21 @@
 namespace
 {
 constexpr double rate = 48000.0;
+
+/** Collects the areas the window and its children ask to repaint, as a window's peer does. */
+struct RepaintedAreas : juce::CachedComponentImage
+{
+    juce::RectangleList<int> areas;
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+};
 constexpr int blockPerTick = 768; // 16 ms at 48 kHz
 
 struct Scene
@@ -23,7 +39,7 @@ struct Scene
     int needles; // 0 stereo (two faces), 1 mono (one face)
 };
 
-void tickAndPaint (benchmark::State& state, const Scene& scene)
+void tickAndPaint (benchmark::State& state, const Scene& scene, bool wholeWindow)
 {
     const double scale = static_cast<double> (state.range (0)) / 100.0;
 
@@ -42,7 +58,11 @@ void tickAndPaint (benchmark::State& state, const Scene& scene)
     double now = 1.0;
     editor.getContent().clock = [&now] { return now; };
 
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    // An opaque window's peer paints into a picture without alpha.
+    juce::Image image (editor.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    auto* repainted = new RepaintedAreas();
+    editor.setCachedComponentImage (repainted);
+    editor.setVisible (true); // its repaints reach the collector (it is on no screen)
     juce::AudioBuffer<float> buffer (2, blockPerTick);
     juce::MidiBuffer midi;
     double phase = 0.0;
@@ -60,8 +80,13 @@ void tickAndPaint (benchmark::State& state, const Scene& scene)
         now += 0.016;
         state.ResumeTiming();
 
+        repainted->areas.clear();
         editor.getContent().tick();
         juce::Graphics g (image);
+
+        if (! wholeWindow)
+            g.reduceClipRegion (repainted->areas);
+
         editor.paintEntireComponent (g, true);
     }
 
@@ -71,11 +96,12 @@ void tickAndPaint (benchmark::State& state, const Scene& scene)
         benchmark::Counter (static_cast<double> (state.iterations()) * 16e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void vuTwoFaces (benchmark::State& s) { tickAndPaint (s, { "VU", 0, 0 }); }
-void vuOneFace (benchmark::State& s) { tickAndPaint (s, { "VU", 0, 1 }); }
-void ppmTwoFaces (benchmark::State& s) { tickAndPaint (s, { "PPM", 1, 0 }); }
-void ppmOneFace (benchmark::State& s) { tickAndPaint (s, { "PPM", 1, 1 }); }
-void lufs (benchmark::State& s) { tickAndPaint (s, { "LUFS", 2, 0 }); }
+void vuTwoFaces (benchmark::State& s) { tickAndPaint (s, { "VU", 0, 0 }, false); }
+void vuOneFace (benchmark::State& s) { tickAndPaint (s, { "VU", 0, 1 }, false); }
+void ppmTwoFaces (benchmark::State& s) { tickAndPaint (s, { "PPM", 1, 0 }, false); }
+void ppmOneFace (benchmark::State& s) { tickAndPaint (s, { "PPM", 1, 1 }, false); }
+void lufs (benchmark::State& s) { tickAndPaint (s, { "LUFS", 2, 0 }, false); }
+void vuTwoFacesWholeWindow (benchmark::State& s) { tickAndPaint (s, { "VU", 0, 0 }, true); }
 }
 
 // Argument: the window's scale in percent.
@@ -84,6 +110,7 @@ BENCHMARK (vuOneFace)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->Min
 BENCHMARK (ppmTwoFaces)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 BENCHMARK (ppmOneFace)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 BENCHMARK (lufs)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->MinTime (0.5);
+BENCHMARK (vuTwoFacesWholeWindow)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 
 int main (int argc, char** argv)
 {

@@ -12,6 +12,7 @@ namespace velmora
 VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p) : juce::AudioProcessorEditor (p), processor (p), content (p)
 {
     setTitle ("Velmora"); // what screen readers and the framework call the window
+    setOpaque (true); // it fills its whole area: nothing under it is drawn, and windows need no alpha
     addAndMakeVisible (content);
 
     // Read before any resize below: every resize stores the editor's size in the processor.

@@ -1,11 +1,15 @@
 #include "Dial.h"
 
+#include "../themes/LivePalette.h"
+
 namespace velmora
 {
 
 Dial::Dial()
 {
-    setOpaque (false);
+    // Opaque: the corners outside the plate are filled with the window's background, which lies
+    // under every face, so the window draws nothing under a face.
+    setOpaque (true);
     setInterceptsMouseClicks (false, false);
 }
 
@@ -56,7 +60,7 @@ void Dial::paint (juce::Graphics& g)
     const float scaleInTop = top->getLocalPoint (this, juce::Point<float> (1.0f, 0.0f)).getDistanceFrom (corner);
     const float topScale = scaleInTop > 0.0f ? g.getInternalContext().getPhysicalPixelScaleFactor() / scaleInTop : 1.0f;
 
-    layers.paint (picture, g, static_cast<float> (getWidth()), static_cast<float> (getHeight()), corner * topScale);
+    layers.paint (picture, g, static_cast<float> (getWidth()), static_cast<float> (getHeight()), corner * topScale, liveColour (Slot::fondo));
 }
 
 } // namespace velmora

@@ -13,7 +13,8 @@ bool FaceLayers::Key::operator== (const Key& other) const noexcept
         && english == other.english && stripHeight == other.stripHeight && palette == other.palette;
 }
 
-void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float width, float height, juce::Point<float> deviceOrigin)
+void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float width, float height, juce::Point<float> deviceOrigin,
+                        std::optional<juce::Colour> underneath)
 {
     if (width <= 0.0f || height <= 0.0f)
         return;
@@ -27,6 +28,9 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
 
     if (! whole (scale) || ! whole (deviceOrigin.x) || ! whole (deviceOrigin.y))
     {
+        if (underneath.has_value())
+            g.fillAll (*underneath);
+
         picture.paint (g, width, height);
         return;
     }
@@ -56,6 +60,7 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
         juce::Graphics layer (image);
         layer.addTransform (juce::AffineTransform::scale (scale));
         picture.paintStatic (layer, width, height);
+        opaqueImage = image.convertedToFormat (juce::Image::RGB);
         key = wanted;
         ++drawings;
     }
@@ -63,11 +68,43 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
     // The image's pixels land on whole device pixels. The framework copies an image pixel for
     // pixel when it lands less than an eighth of a pixel past a whole one, so it is aimed a 64th
     // past, clear of rounding either way.
+    const float nudge = 1.0f / 64.0f;
+    const auto onPixels = juce::AffineTransform::translation (nudge, nudge).scaled (1.0f / scale);
+
+    // Inside the plate every pixel is opaque: it is copied from an image without alpha, which the
+    // framework copies row by row into a window's picture. Its edges and rounded corners are
+    // blended from the image with alpha.
+    const int w = static_cast<int> (std::floor (width)), h = static_cast<int> (std::floor (height));
+    const int corner = static_cast<int> (std::ceil (picture.compactLayout ? DialPicture::compactCorner : DialPicture::fullCorner)) + 1;
+    juce::RectangleList<int> inside;
+
+    if (w > 2 * corner && h > 2 * corner)
+    {
+        inside.add ({ corner, 1, w - 2 * corner, h - 2 }); // between the corners, full height
+        inside.add ({ 1, corner, corner - 1, h - 2 * corner });
+        inside.add ({ w - corner, corner, corner - 1, h - 2 * corner });
+    }
+
+    juce::RectangleList<int> rim (juce::Rectangle<int> (0, 0, static_cast<int> (std::ceil (width)), static_cast<int> (std::ceil (height))));
+    rim.subtract (inside);
+
+    if (! inside.isEmpty())
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.setOpacity (1.0f);
-        const float nudge = 1.0f / 64.0f;
-        g.drawImageTransformed (image, juce::AffineTransform::translation (nudge, nudge).scaled (1.0f / scale));
+        g.reduceClipRegion (inside);
+        g.drawImageTransformed (opaqueImage, onPixels);
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (rim);
+
+        if (underneath.has_value())
+            g.fillAll (*underneath);
+
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (image, onPixels);
     }
 
     picture.paintMoving (g, width, height);

@@ -6,6 +6,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 namespace velmora
 {
 
@@ -19,8 +21,10 @@ class FaceLayers
 {
 public:
     /** Draws `picture` from (0, 0) to (width, height). `deviceOrigin` is where (0, 0) falls in the
-        device's pixels. */
-    void paint (const DialPicture& picture, juce::Graphics& g, float width, float height, juce::Point<float> deviceOrigin);
+        device's pixels. With `underneath`, the colour that lies under the face, the corners
+        outside the plate are filled with it first: the face then covers its whole area. */
+    void paint (const DialPicture& picture, juce::Graphics& g, float width, float height, juce::Point<float> deviceOrigin,
+                std::optional<juce::Colour> underneath = {});
 
     /** How many times the static part has been drawn, for tests. */
     int staticDrawings() const noexcept { return drawings; }
@@ -38,7 +42,7 @@ private:
     };
 
     Key key;
-    juce::Image image;
+    juce::Image image, opaqueImage; // the same picture, with and without alpha
     int drawings = 0;
 };
 
