@@ -45,3 +45,21 @@ if (WIN32)
 else()
     set (velmoraHostPathPrefix "")
 endif()
+
+# What every host-side test program takes: the framework above, GoogleTest, the VST3 interfaces that
+# come with JUCE (read as a host reads them: system headers, not ours) and the built VST3 module. On
+# Windows it is linked statically, to run under Wine; elsewhere it opens windows through X11 and
+# its tests are registered with CTest.
+function (velmora_host_test_program target)
+    target_link_libraries (${target} PRIVATE velmora_host_framework GTest::gtest)
+    target_include_directories (${target} SYSTEM PRIVATE "${velmoraHostModulePath}/juce_audio_processors/format_types/VST3_SDK")
+    add_dependencies (${target} Velmora_VST3)
+
+    if (WIN32)
+        target_link_options (${target} PRIVATE -static-libgcc -static-libstdc++ -static)
+    else()
+        find_package (X11 REQUIRED)
+        target_link_libraries (${target} PRIVATE X11::X11 ${CMAKE_DL_LIBS})
+        gtest_discover_tests (${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS bundles)
+    endif()
+endfunction()

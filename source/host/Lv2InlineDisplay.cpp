@@ -2,6 +2,7 @@
 
 #include "EmbeddedMeter.h"
 #include "../processor/VelmoraAudioProcessor.h"
+#include "../ui/SoftwareImage.h"
 
 namespace velmora
 {
@@ -37,10 +38,7 @@ inline_display::ImageSurface* InlineDisplay::render (std::uint32_t width, std::u
     const auto size = sizeFor (width, maxHeight);
 
     // A software image keeps its pixels in one place for as long as it lives.
-    if (! picture.isValid() || picture.getWidth() != size.x || picture.getHeight() != size.y)
-        picture = juce::Image (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
-    else
-        picture.clear (picture.getBounds());
+    prepareSoftwareImage (picture, size.x, size.y);
 
     {
         juce::Graphics g (picture);

@@ -2,6 +2,7 @@
 #include "EmbeddedMeter.h"
 
 #include "../processor/VelmoraAudioProcessor.h"
+#include "../ui/SoftwareImage.h"
 
 #include <cstring>
 
@@ -131,12 +132,7 @@ bool ReaperEmbed::paint (reaper::Bitmap* bitmap, const reaper::DrawInfo* drawInf
     const auto advisory = bitmap->Extended (reaper::advisoryScaling, nullptr);
     const float scale = advisory < 1 ? 1.0f : static_cast<float> (advisory) / 256.0f;
 
-    // A software image: the framework's native one can live on the graphics card (Direct2D on
-    // Windows), and reading it back on every paint of every track would cost far more than drawing.
-    if (picture.getWidth() != width || picture.getHeight() != height)
-        picture = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    else
-        picture.clear (picture.getBounds());
+    prepareSoftwareImage (picture, width, height);
 
     {
         juce::Graphics g (picture);

@@ -124,181 +124,104 @@ namespace
     };
 }
 
+#if VELMORA_ENGINE_SSE2
 namespace
 {
-    /** Left, right and mid stepped side by side, one lane each (a fourth lane idles): per lane the
-        very operations of ChannelRun::step with single steps, in the same order and with
-        selections instead of branches, so every reading is the same to the last bit; two lanes
-        at a time where the processor has SSE2. The inputs are finite here, so the needle's check
-        for them is left out. */
-    struct ThreeChannelRun
+    /** Left, right and mid stepped side by side for a chunk, two lanes at a time (left with right,
+        mid with an idle lane): per lane the very operations of ChannelRun::step with single steps,
+        in the same order and with selections instead of branches, so every reading is the same to
+        the last bit. The inputs are finite here, so the needle's check for them is left out. */
+    /** One value per display channel as two pairs of lanes: left and right, then mid and an idle lane. */
+    struct Lanes
     {
-        static constexpr int lanes = 4;
+        __m128d pair[2];
 
-        alignas (32) double position[lanes] {}, velocity[lanes] {};
-        alignas (32) double oneState[lanes] {}, oneAttack[lanes] {}, oneRelease[lanes] {}, oneScale[lanes] {};
-        alignas (32) double twoState[lanes] {}, twoAttack[lanes] {}, twoRelease[lanes] {}, twoScale[lanes] {};
-        alignas (32) double vu[lanes] {}, ppmOne[lanes] {}, ppmTwo[lanes] {}, vuMax[lanes] {}, ppmOneMax[lanes] {}, ppmTwoMax[lanes] {};
+        __m128d& operator[] (int h) noexcept { return pair[h]; }
+    };
 
-        ThreeChannelRun (const NeedleState (&n)[3], const PpmFollower (&f)[3][ppmBallisticsCount], const ChannelResults (&r)[3]) noexcept
-        {
+    void stepLeftRightAndMid (NeedleState (&needles)[3], PpmFollower (&followers)[3][ppmBallisticsCount], ChannelResults (&results)[3], const double* left,
+                              const double* right, int count, double dt) noexcept
+    {
+        constexpr double omegaSquared = 182.574144, twoZetaOmega = 21.9624048, restFloor = 1e-15, followerFloor = 1e-10;
+
+        const auto lanes = [] (auto valueOf) { return Lanes { _mm_set_pd (valueOf (1), valueOf (0)), _mm_set_pd (0.0, valueOf (2)) }; };
+        const auto store = [] (const Lanes& v, auto&& place) {
+            alignas (16) double out[4];
+            _mm_store_pd (out, v.pair[0]);
+            _mm_store_pd (out + 2, v.pair[1]);
+
             for (int c = 0; c < 3; ++c)
-            {
-                position[c] = n[c].position;
-                velocity[c] = n[c].velocity;
-                oneState[c] = f[c][ppmTypeOne].state;
-                oneAttack[c] = f[c][ppmTypeOne].attack;
-                oneRelease[c] = f[c][ppmTypeOne].release;
-                oneScale[c] = f[c][ppmTypeOne].scale;
-                twoState[c] = f[c][ppmTypeTwo].state;
-                twoAttack[c] = f[c][ppmTypeTwo].attack;
-                twoRelease[c] = f[c][ppmTypeTwo].release;
-                twoScale[c] = f[c][ppmTypeTwo].scale;
-                vu[c] = r[c].vu;
-                ppmOne[c] = r[c].ppm[ppmTypeOne];
-                ppmTwo[c] = r[c].ppm[ppmTypeTwo];
-                vuMax[c] = r[c].vuMax;
-                ppmOneMax[c] = r[c].ppmMax[ppmTypeOne];
-                ppmTwoMax[c] = r[c].ppmMax[ppmTypeTwo];
-            }
-        }
+                place (c) = out[c];
+        };
+        const auto select = [] (__m128d mask, __m128d yes, __m128d no) { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
 
-        /** Every sample of a chunk: left and right inputs, the mid made here. */
-        void run (const double* left, const double* right, int count, double dt) noexcept
+        struct Follower
         {
-#if VELMORA_ENGINE_SSE2
-            runPairs (left, right, count, dt);
-#else
-            for (int i = 0; i < count; ++i)
-            {
-                const double input[lanes] { std::abs (left[i]), std::abs (right[i]), std::abs (left[i] + right[i]) * 0.5, 0.0 };
+            Lanes state, attack, release, scale, maximum;
+        };
 
-                for (int c = 0; c < lanes; ++c)
-                    stepLane (c, input[c], dt);
-            }
-#endif
-            for (int c = 0; c < lanes; ++c)
-            {
-                vu[c] = position[c];
-                ppmOne[c] = oneState[c] * oneScale[c];
-                ppmTwo[c] = twoState[c] * twoScale[c];
-            }
-        }
+        auto pos = lanes ([&] (int c) { return needles[c].position; });
+        auto vel = lanes ([&] (int c) { return needles[c].velocity; });
+        auto vuMax = lanes ([&] (int c) { return results[c].vuMax; });
+        Follower follower[ppmBallisticsCount];
 
-        static constexpr double omegaSquared = 182.574144, twoZetaOmega = 21.9624048, restFloor = 1e-15, followerFloor = 1e-10;
+        for (int type : { ppmTypeOne, ppmTypeTwo })
+            follower[type] = { lanes ([&] (int c) { return followers[c][type].state; }), lanes ([&] (int c) { return followers[c][type].attack; }),
+                               lanes ([&] (int c) { return followers[c][type].release; }), lanes ([&] (int c) { return followers[c][type].scale; }),
+                               lanes ([&] (int c) { return results[c].ppmMax[type]; }) };
 
-        /** stepNeedle and both PpmFollower::process for one lane, and the lane's maxima. */
-        void stepLane (int c, double input, double dt) noexcept
+        const __m128d step = _mm_set1_pd (dt), stiffness = _mm_set1_pd (omegaSquared), damping = _mm_set1_pd (twoZetaOmega);
+        const __m128d rest = _mm_set1_pd (restFloor), floor = _mm_set1_pd (followerFloor), sign = _mm_set1_pd (-0.0), half = _mm_set1_pd (0.5);
+
+        for (int i = 0; i < count; ++i)
         {
-            const double v = velocity[c] + dt * (omegaSquared * (input - position[c]) - twoZetaOmega * velocity[c]);
-            const double p = position[c] + dt * v;
-            const bool resting = std::abs (p) < restFloor && std::abs (v) < restFloor;
-            position[c] = resting ? 0.0 : p;
-            velocity[c] = resting ? 0.0 : v;
-
-            const double oneRising = oneState[c] + oneAttack[c] * (input - oneState[c]);
-            const double oneFalling = oneState[c] * oneRelease[c];
-            oneState[c] = input > oneState[c] ? oneRising : (oneFalling < followerFloor ? 0.0 : oneFalling);
-
-            const double twoRising = twoState[c] + twoAttack[c] * (input - twoState[c]);
-            const double twoFalling = twoState[c] * twoRelease[c];
-            twoState[c] = input > twoState[c] ? twoRising : (twoFalling < followerFloor ? 0.0 : twoFalling);
-
-            const double ppmOneNow = oneState[c] * oneScale[c], ppmTwoNow = twoState[c] * twoScale[c];
-            vuMax[c] = position[c] > vuMax[c] ? position[c] : vuMax[c];
-            ppmOneMax[c] = ppmOneNow > ppmOneMax[c] ? ppmOneNow : ppmOneMax[c];
-            ppmTwoMax[c] = ppmTwoNow > ppmTwoMax[c] ? ppmTwoNow : ppmTwoMax[c];
-        }
-
-#if VELMORA_ENGINE_SSE2
-        /** The same operations two lanes at a time: left with right, mid with the idle lane. */
-        void runPairs (const double* left, const double* right, int count, double dt) noexcept
-        {
-            const __m128d step = _mm_set1_pd (dt), stiffness = _mm_set1_pd (omegaSquared), damping = _mm_set1_pd (twoZetaOmega);
-            const __m128d rest = _mm_set1_pd (restFloor), floor = _mm_set1_pd (followerFloor), sign = _mm_set1_pd (-0.0), half = _mm_set1_pd (0.5);
-            __m128d pos[2], vel[2], one[2], two[2], oneA[2], oneR[2], oneS[2], twoA[2], twoR[2], twoS[2], vuM[2], oneM[2], twoM[2];
+            const __m128d l = _mm_set_sd (left[i]), r = _mm_set_sd (right[i]);
+            const __m128d input[2] { _mm_andnot_pd (sign, _mm_unpacklo_pd (l, r)), _mm_mul_sd (_mm_andnot_pd (sign, _mm_add_sd (l, r)), half) };
 
             for (int h = 0; h < 2; ++h)
             {
-                pos[h] = _mm_load_pd (position + 2 * h);
-                vel[h] = _mm_load_pd (velocity + 2 * h);
-                one[h] = _mm_load_pd (oneState + 2 * h);
-                two[h] = _mm_load_pd (twoState + 2 * h);
-                oneA[h] = _mm_load_pd (oneAttack + 2 * h);
-                oneR[h] = _mm_load_pd (oneRelease + 2 * h);
-                oneS[h] = _mm_load_pd (oneScale + 2 * h);
-                twoA[h] = _mm_load_pd (twoAttack + 2 * h);
-                twoR[h] = _mm_load_pd (twoRelease + 2 * h);
-                twoS[h] = _mm_load_pd (twoScale + 2 * h);
-                vuM[h] = _mm_load_pd (vuMax + 2 * h);
-                oneM[h] = _mm_load_pd (ppmOneMax + 2 * h);
-                twoM[h] = _mm_load_pd (ppmTwoMax + 2 * h);
-            }
+                const __m128d x = input[h];
 
-            const auto select = [] (__m128d mask, __m128d yes, __m128d no) { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
+                // The needle (stepNeedle).
+                const __m128d v =
+                    _mm_add_pd (vel[h], _mm_mul_pd (step, _mm_sub_pd (_mm_mul_pd (stiffness, _mm_sub_pd (x, pos[h])), _mm_mul_pd (damping, vel[h]))));
+                const __m128d p = _mm_add_pd (pos[h], _mm_mul_pd (step, v));
+                const __m128d resting = _mm_and_pd (_mm_cmplt_pd (_mm_andnot_pd (sign, p), rest), _mm_cmplt_pd (_mm_andnot_pd (sign, v), rest));
+                pos[h] = _mm_andnot_pd (resting, p);
+                vel[h] = _mm_andnot_pd (resting, v);
+                vuMax[h] = _mm_max_pd (pos[h], vuMax[h]); // a > b ? a : b, lane by lane
 
-            for (int i = 0; i < count; ++i)
-            {
-                const __m128d l = _mm_set_sd (left[i]), r = _mm_set_sd (right[i]);
-                const __m128d sides = _mm_andnot_pd (sign, _mm_unpacklo_pd (l, r));
-                const __m128d mid = _mm_mul_sd (_mm_andnot_pd (sign, _mm_add_sd (l, r)), half);
-                const __m128d input[2] { sides, mid };
-
-                for (int h = 0; h < 2; ++h)
+                // Both followers (PpmFollower::process).
+                for (auto& f : follower)
                 {
-                    const __m128d x = input[h];
-                    const __m128d v =
-                        _mm_add_pd (vel[h], _mm_mul_pd (step, _mm_sub_pd (_mm_mul_pd (stiffness, _mm_sub_pd (x, pos[h])), _mm_mul_pd (damping, vel[h]))));
-                    const __m128d p = _mm_add_pd (pos[h], _mm_mul_pd (step, v));
-                    const __m128d resting = _mm_and_pd (_mm_cmplt_pd (_mm_andnot_pd (sign, p), rest), _mm_cmplt_pd (_mm_andnot_pd (sign, v), rest));
-                    pos[h] = _mm_andnot_pd (resting, p);
-                    vel[h] = _mm_andnot_pd (resting, v);
-
-                    const __m128d oneRising = _mm_add_pd (one[h], _mm_mul_pd (oneA[h], _mm_sub_pd (x, one[h])));
-                    const __m128d oneFalling = _mm_mul_pd (one[h], oneR[h]);
-                    one[h] = select (_mm_cmpgt_pd (x, one[h]), oneRising, _mm_andnot_pd (_mm_cmplt_pd (oneFalling, floor), oneFalling));
-
-                    const __m128d twoRising = _mm_add_pd (two[h], _mm_mul_pd (twoA[h], _mm_sub_pd (x, two[h])));
-                    const __m128d twoFalling = _mm_mul_pd (two[h], twoR[h]);
-                    two[h] = select (_mm_cmpgt_pd (x, two[h]), twoRising, _mm_andnot_pd (_mm_cmplt_pd (twoFalling, floor), twoFalling));
-
-                    // max (a, b) is a > b ? a : b, lane by lane.
-                    vuM[h] = _mm_max_pd (pos[h], vuM[h]);
-                    oneM[h] = _mm_max_pd (_mm_mul_pd (one[h], oneS[h]), oneM[h]);
-                    twoM[h] = _mm_max_pd (_mm_mul_pd (two[h], twoS[h]), twoM[h]);
+                    const __m128d rising = _mm_add_pd (f.state[h], _mm_mul_pd (f.attack[h], _mm_sub_pd (x, f.state[h])));
+                    const __m128d falling = _mm_mul_pd (f.state[h], f.release[h]);
+                    f.state[h] = select (_mm_cmpgt_pd (x, f.state[h]), rising, _mm_andnot_pd (_mm_cmplt_pd (falling, floor), falling));
+                    f.maximum[h] = _mm_max_pd (_mm_mul_pd (f.state[h], f.scale[h]), f.maximum[h]);
                 }
             }
-
-            for (int h = 0; h < 2; ++h)
-            {
-                _mm_store_pd (position + 2 * h, pos[h]);
-                _mm_store_pd (velocity + 2 * h, vel[h]);
-                _mm_store_pd (oneState + 2 * h, one[h]);
-                _mm_store_pd (twoState + 2 * h, two[h]);
-                _mm_store_pd (vuMax + 2 * h, vuM[h]);
-                _mm_store_pd (ppmOneMax + 2 * h, oneM[h]);
-                _mm_store_pd (ppmTwoMax + 2 * h, twoM[h]);
-            }
         }
-#endif
 
-        void storeInto (NeedleState (&n)[3], PpmFollower (&f)[3][ppmBallisticsCount], ChannelResults (&r)[3]) const noexcept
+        store (pos, [&] (int c) -> double& { return needles[c].position; });
+        store (vel, [&] (int c) -> double& { return needles[c].velocity; });
+        store (vuMax, [&] (int c) -> double& { return results[c].vuMax; });
+
+        for (int type : { ppmTypeOne, ppmTypeTwo })
         {
-            for (int c = 0; c < 3; ++c)
-            {
-                n[c] = { position[c], velocity[c] };
-                f[c][ppmTypeOne].state = oneState[c];
-                f[c][ppmTypeTwo].state = twoState[c];
-                r[c].vu = vu[c];
-                r[c].ppm[ppmTypeOne] = ppmOne[c];
-                r[c].ppm[ppmTypeTwo] = ppmTwo[c];
-                r[c].vuMax = vuMax[c];
-                r[c].ppmMax[ppmTypeOne] = ppmOneMax[c];
-                r[c].ppmMax[ppmTypeTwo] = ppmTwoMax[c];
-            }
+            store (follower[type].state, [&] (int c) -> double& { return followers[c][type].state; });
+            store (follower[type].maximum, [&] (int c) -> double& { return results[c].ppmMax[type]; });
         }
-    };
+
+        for (int c = 0; c < 3; ++c)
+        {
+            results[c].vu = needles[c].position;
+
+            for (int type : { ppmTypeOne, ppmTypeTwo })
+                results[c].ppm[type] = followers[c][type].state * followers[c][type].scale;
+        }
+    }
 }
+#endif
 
 template <bool stereo>
 void MeterEngine::processChunk (const float* left, const float* right, int count) noexcept
@@ -320,46 +243,41 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
 
     if constexpr (stereo)
     {
+#if VELMORA_ENGINE_SSE2
         if (needleSteps == 1)
         {
-            ThreeChannelRun lrm (needles, followers, results);
-            lrm.run (leftInput, rightInput, count, dt);
-            lrm.storeInto (needles, followers, results);
-            loudness.processBlock (leftInput, rightInput, count);
-            raise (results[0].truePeakMax, truePeakDetectors[0].processBlock (leftForTruePeak, count));
-            raise (results[1].truePeakMax, truePeakDetectors[1].processBlock (rightForTruePeak, count));
-            return;
+            stepLeftRightAndMid (needles, followers, results, leftInput, rightInput, count, dt);
         }
-    }
-
-    ChannelRun l (needles[0], followers[0], results[0]);
-
-    if constexpr (stereo)
-    {
-        ChannelRun r (needles[1], followers[1], results[1]);
-        ChannelRun m (needles[2], followers[2], results[2]);
-
-        // The three channels in one loop: their dependency chains overlap.
-        for (int i = 0; i < count; ++i)
+        else
+#endif
         {
-            l.step (std::abs (leftInput[i]), dt, needleSteps);
-            r.step (std::abs (rightInput[i]), dt, needleSteps);
-            m.step (std::abs (leftInput[i] + rightInput[i]) * 0.5, dt, needleSteps);
+            ChannelRun l (needles[0], followers[0], results[0]), r (needles[1], followers[1], results[1]), m (needles[2], followers[2], results[2]);
+
+            // The three channels in one loop: their dependency chains overlap.
+            for (int i = 0; i < count; ++i)
+            {
+                l.step (std::abs (leftInput[i]), dt, needleSteps);
+                r.step (std::abs (rightInput[i]), dt, needleSteps);
+                m.step (std::abs (leftInput[i] + rightInput[i]) * 0.5, dt, needleSteps);
+            }
+
+            l.storeInto (needles[0], followers[0], results[0]);
+            r.storeInto (needles[1], followers[1], results[1]);
+            m.storeInto (needles[2], followers[2], results[2]);
         }
 
-        r.storeInto (needles[1], followers[1], results[1]);
-        m.storeInto (needles[2], followers[2], results[2]);
         loudness.processBlock (leftInput, rightInput, count);
     }
     else
     {
+        ChannelRun l (needles[0], followers[0], results[0]);
+
         for (int i = 0; i < count; ++i)
             l.step (std::abs (leftInput[i]), dt, needleSteps);
 
+        l.storeInto (needles[0], followers[0], results[0]);
         loudness.processBlock (leftInput, nullptr, count);
     }
-
-    l.storeInto (needles[0], followers[0], results[0]);
 
     raise (results[0].truePeakMax, truePeakDetectors[0].processBlock (leftForTruePeak, count));
 

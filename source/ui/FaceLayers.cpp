@@ -1,4 +1,5 @@
 #include "FaceLayers.h"
+#include "SoftwareImage.h"
 
 #include "../prefs/LanguageChoice.h"
 
@@ -46,21 +47,35 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
     wanted.stripHeight = picture.stripHeight;
     wanted.palette = livePalette();
 
-    if (! (wanted == key) || ! image.isValid())
+    if (! (wanted == key))
     {
         // A pixel more each way for antialiasing that spills past the bounds.
         const int w = static_cast<int> (std::ceil (width * scale)) + 1;
         const int h = static_cast<int> (std::ceil (height * scale)) + 1;
 
-        if (image.getWidth() != w || image.getHeight() != h)
-            image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-        else
-            image.clear (image.getBounds());
+        prepareSoftwareImage (image, w, h);
 
         juce::Graphics layer (image);
         layer.addTransform (juce::AffineTransform::scale (scale));
         picture.paintStatic (layer, width, height);
         opaqueImage = image.convertedToFormat (juce::Image::RGB);
+
+        // Inside the plate every pixel is opaque: it is copied from the image without alpha, which
+        // the framework copies row by row into a window's picture. The plate's edges and rounded
+        // corners (the rim) are blended from the image with alpha.
+        const int wide = static_cast<int> (std::floor (width)), high = static_cast<int> (std::floor (height));
+        const int corner = static_cast<int> (std::ceil (picture.compactLayout ? DialPicture::compactCorner : DialPicture::fullCorner)) + 1;
+        inside.clear();
+
+        if (wide > 2 * corner && high > 2 * corner)
+        {
+            inside.add ({ corner, 1, wide - 2 * corner, high - 2 }); // between the corners, full height
+            inside.add ({ 1, corner, corner - 1, high - 2 * corner });
+            inside.add ({ wide - corner, corner, corner - 1, high - 2 * corner });
+        }
+
+        rim = juce::RectangleList<int> (juce::Rectangle<int> (static_cast<int> (std::ceil (width)), static_cast<int> (std::ceil (height))));
+        rim.subtract (inside);
         key = wanted;
         ++drawings;
     }
@@ -70,23 +85,6 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
     // past, clear of rounding either way.
     const float nudge = 1.0f / 64.0f;
     const auto onPixels = juce::AffineTransform::translation (nudge, nudge).scaled (1.0f / scale);
-
-    // Inside the plate every pixel is opaque: it is copied from an image without alpha, which the
-    // framework copies row by row into a window's picture. Its edges and rounded corners are
-    // blended from the image with alpha.
-    const int w = static_cast<int> (std::floor (width)), h = static_cast<int> (std::floor (height));
-    const int corner = static_cast<int> (std::ceil (picture.compactLayout ? DialPicture::compactCorner : DialPicture::fullCorner)) + 1;
-    juce::RectangleList<int> inside;
-
-    if (w > 2 * corner && h > 2 * corner)
-    {
-        inside.add ({ corner, 1, w - 2 * corner, h - 2 }); // between the corners, full height
-        inside.add ({ 1, corner, corner - 1, h - 2 * corner });
-        inside.add ({ w - corner, corner, corner - 1, h - 2 * corner });
-    }
-
-    juce::RectangleList<int> rim (juce::Rectangle<int> (0, 0, static_cast<int> (std::ceil (width)), static_cast<int> (std::ceil (height))));
-    rim.subtract (inside);
 
     if (! inside.isEmpty())
     {

@@ -43,6 +43,7 @@ private:
 
     Key key;
     juce::Image image, opaqueImage; // the same picture, with and without alpha
+    juce::RectangleList<int> inside, rim; // where each is copied from
     int drawings = 0;
 };
 

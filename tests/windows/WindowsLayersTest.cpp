@@ -187,7 +187,9 @@ TEST (WindowsLanguage, SpanishIsTheUsersLocaleLanguageWhateverTheCountry)
         return;
     }
 
-    GTEST_SKIP() << "runs under LC_ALL set to one of its locales (scripts/windows)";
+    // Anywhere else it proves nothing, so it says so: scripts/windows runs the program without it
+    // and then this test alone under each locale.
+    FAIL() << "LC_ALL is " << (running != nullptr ? running : "unset") << ", not one of the locales this test runs under";
 }
 
 TEST (WindowsShell, TheThemesFolderIsMadeAndHandedToTheShellToOpen)
