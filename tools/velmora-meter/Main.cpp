@@ -29,6 +29,15 @@ using namespace velmora::cli;
 
 namespace
 {
+/** One line on the error stream, written whole: the decoders' libraries write warnings of their own
+    there from the worker threads, and a line written piece by piece could be split by one. */
+void printError (const juce::String& message)
+{
+    const auto line = ("velmora-meter: " + message + "\n").toStdString();
+    std::fwrite (line.data(), 1, line.size(), stderr);
+    std::fflush (stderr);
+}
+
 /** One overall bar on the terminal's error stream, shown once a run has taken a moment. */
 class ProgressBar
 {
@@ -278,7 +287,7 @@ int main (int argc, char* argv[])
 
     if (! parseCommandLine (arguments, options, usageError))
     {
-        std::cerr << "velmora-meter: " << usageError << "\n(velmora-meter --help shows the usage)\n";
+        printError (usageError + "\n(velmora-meter --help shows the usage)");
         return 2;
     }
 
@@ -304,7 +313,7 @@ int main (int argc, char* argv[])
     {
         if (! output->open (name))
         {
-            std::cerr << "velmora-meter: " << output->file.getFullPathName() << ": cannot be written there\n";
+            printError (output->file.getFullPathName() + ": cannot be written there");
             return 1;
         }
     }
@@ -351,7 +360,7 @@ int main (int argc, char* argv[])
             bar.clear();
 
             for (const auto& e : outcome.errors)
-                std::cerr << "velmora-meter: " << e.source << ": " << e.reason << "\n";
+                printError (e.source + ": " + e.reason);
 
             if (textReport && outcome.report)
             {
@@ -379,7 +388,7 @@ int main (int argc, char* argv[])
     {
         if (! output->finish())
         {
-            std::cerr << "velmora-meter: " << output->file.getFullPathName() << ": cannot be written there\n";
+            printError (output->file.getFullPathName() + ": cannot be written there");
             anyError = true;
         }
     }
