@@ -43,8 +43,7 @@ void paintEmbedded (benchmark::State& state, int meter)
         now += 1.0 / 30.0;
         state.ResumeTiming();
 
-        juce::Graphics g (image);
-        velmora::paintEmbeddedMeter (processor, g, image.getBounds().toFloat(), now, &layers);
+        velmora::paintEmbeddedMeter (processor, image, 1.0f, now, &layers);
     }
 
     const auto paints = static_cast<double> (state.iterations());

@@ -186,10 +186,11 @@ EmbeddedStripFit fitEmbeddedStrip (std::vector<EmbeddedStripItem> items, float s
     return fit;
 }
 
-void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, juce::Rectangle<float> area, double now, FaceLayers* layers)
+void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Image& picture, float scale, double now, FaceLayers* layers)
 {
-    g.setColour (liveColour (Slot::fondo));
-    g.fillRect (area);
+    juce::Graphics g (picture);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const juce::Rectangle<float> area (static_cast<float> (picture.getWidth()) / scale, static_cast<float> (picture.getHeight()) / scale);
 
     auto& state = processor.embeddedState;
     const double dt = frameTime (state, now);
@@ -208,10 +209,23 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, ju
     }
 
     const auto shown = followChannels (processor, s, now, dt);
-    paintFrame (g, area);
 
     // The face: whole strip when it is too low for a scale.
     const auto faceArea = area.reduced (3.0f);
+    const auto faceBounds = faceArea.toNearestInt();
+    const auto fondo = liveColour (Slot::fondo);
+
+    // The background; a cached face on whole pixels covers its own area, corners filled with it.
+    {
+        juce::RectangleList<float> around (area);
+        if (layers != nullptr && scale == std::round (scale))
+            around.subtract (faceBounds.toFloat());
+
+        g.setColour (fondo);
+        g.fillRectList (around);
+    }
+
+    paintFrame (g, area);
     const float h6 = faceArea.getHeight();
     const float stripHeight = h6 < 26.0f ? h6 : juce::jlimit (12.0f, 30.0f, 0.22f * h6);
 
@@ -232,7 +246,6 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, ju
         face.setLevelNeedles (shown.needle, shown.ghost, s.holdIndex != 0, 0.0);
     }
 
-    const auto faceBounds = faceArea.toNearestInt();
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.setOrigin (faceBounds.getPosition());
@@ -240,7 +253,7 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, ju
         const float width = static_cast<float> (faceBounds.getWidth()), height = static_cast<float> (faceBounds.getHeight());
 
         if (layers != nullptr)
-            layers->paint (face, g, width, height, faceBounds.getPosition().toFloat() * g.getInternalContext().getPhysicalPixelScaleFactor());
+            layers->paint (face, g, width, height, faceBounds.getPosition().toFloat() * scale, fondo, &picture);
         else
             face.paint (g, width, height);
     }

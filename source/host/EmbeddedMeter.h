@@ -12,9 +12,9 @@ class FaceLayers;
     with the louder channel's needle (or the mid needle), its ghost, and a strip of the level or
     loudness and the held true peak. It reads the processor's snapshot through reader slot 1 and
     keeps its holds in the processor's embedded display state, so it never disturbs the plug-in
-    window's own; `now` is the time in seconds. With `layers`, the face's static part is kept there
-    between paints (the context's origin must then fall on a whole device pixel). */
-void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Graphics& g, juce::Rectangle<float> area, double now, FaceLayers* layers = nullptr);
+    window's own; `now` is the time in seconds. It covers the whole of `picture`, a software image,
+    at `scale` pixels to a unit. With `layers`, the face's static part is kept there between paints. */
+void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Image& picture, float scale, double now, FaceLayers* layers = nullptr);
 
 /** The strip under the compact face: each item a label and a value in its colour, fitted to a width. */
 struct EmbeddedStripItem

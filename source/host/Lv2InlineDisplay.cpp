@@ -40,10 +40,7 @@ inline_display::ImageSurface* InlineDisplay::render (std::uint32_t width, std::u
     // A software image keeps its pixels in one place for as long as it lives.
     prepareSoftwareImage (picture, size.x, size.y);
 
-    {
-        juce::Graphics g (picture);
-        paintEmbeddedMeter (processor, g, picture.getBounds().toFloat(), clock(), &layers);
-    }
+    paintEmbeddedMeter (processor, picture, 1.0f, clock(), &layers);
 
     const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
     surface = { pixels.data, size.x, size.y, pixels.lineStride };

@@ -134,12 +134,7 @@ bool ReaperEmbed::paint (reaper::Bitmap* bitmap, const reaper::DrawInfo* drawInf
 
     prepareSoftwareImage (picture, width, height);
 
-    {
-        juce::Graphics g (picture);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        const juce::Rectangle<float> area (static_cast<float> (width) / scale, static_cast<float> (height) / scale);
-        paintEmbeddedMeter (processor, g, area, clock(), &layers);
-    }
+    paintEmbeddedMeter (processor, picture, scale, clock(), &layers);
 
     // Both are premultiplied ARGB, one 32-bit word a pixel; a flipped bitmap keeps its rows bottom up.
     const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);

@@ -4,6 +4,7 @@
 #include "../prefs/LanguageChoice.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace velmora
 {
@@ -15,7 +16,7 @@ bool FaceLayers::Key::operator== (const Key& other) const noexcept
 }
 
 void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float width, float height, juce::Point<float> deviceOrigin,
-                        std::optional<juce::Colour> underneath)
+                        std::optional<juce::Colour> underneath, juce::Image* target)
 {
     if (width <= 0.0f || height <= 0.0f)
         return;
@@ -74,8 +75,14 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
             inside.add ({ wide - corner, corner, corner - 1, high - 2 * corner });
         }
 
+        insidePixels.clear();
+        for (const auto& r : inside)
+            insidePixels.add (r.toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt());
+
         rim = juce::RectangleList<int> (juce::Rectangle<int> (static_cast<int> (std::ceil (width)), static_cast<int> (std::ceil (height))));
         rim.subtract (inside);
+        rimPixels = juce::RectangleList<int> (rim.getBounds().toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt());
+        rimPixels.subtract (insidePixels);
         key = wanted;
         ++drawings;
     }
@@ -86,15 +93,16 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
     const float nudge = 1.0f / 64.0f;
     const auto onPixels = juce::AffineTransform::translation (nudge, nudge).scaled (1.0f / scale);
 
-    if (! inside.isEmpty())
+    if (target == nullptr || ! copyInto (*target, deviceOrigin.roundToInt(), underneath))
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setOpacity (1.0f);
-        g.reduceClipRegion (inside);
-        g.drawImageTransformed (opaqueImage, onPixels);
-    }
+        if (! inside.isEmpty())
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOpacity (1.0f);
+            g.reduceClipRegion (inside);
+            g.drawImageTransformed (opaqueImage, onPixels);
+        }
 
-    {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (rim);
 
@@ -106,6 +114,71 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
     }
 
     picture.paintMoving (g, width, height);
+}
+
+namespace
+{
+    /** Each pixel of `area` (in the destination) made what the framework's fill with `underneath`
+        and then its blend of the source's pixel over it make. */
+    template <typename Pixel>
+    void blendArea (const juce::Image::BitmapData& to, const juce::Image::BitmapData& from, juce::Rectangle<int> area, juce::Point<int> origin,
+                    std::optional<juce::PixelARGB> underneath)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            auto* d = reinterpret_cast<Pixel*> (to.getPixelPointer (area.getX(), y));
+            const auto* s = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (area.getX() - origin.x, y - origin.y));
+
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                if (underneath.has_value())
+                    d[x].blend (*underneath);
+
+                d[x].blend (s[x]);
+            }
+        }
+    }
+}
+
+bool FaceLayers::copyInto (juce::Image& target, juce::Point<int> origin, std::optional<juce::Colour> underneath) const
+{
+    const bool rgb = target.getFormat() == juce::Image::RGB;
+
+    if (! rgb && target.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData opaque (rgb ? opaqueImage : image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData withAlpha (image, juce::Image::BitmapData::readOnly);
+
+    if (opaque.pixelStride != to.pixelStride || withAlpha.pixelStride != static_cast<int> (sizeof (juce::PixelARGB)))
+        return false;
+
+    const auto within = [&] (juce::Rectangle<int> r) { return r.translated (origin.x, origin.y).getIntersection (target.getBounds()); };
+
+    // Every pixel inside the plate is opaque: copying it is what blending it would make.
+    for (const auto& r : insidePixels)
+    {
+        const auto area = within (r);
+        const auto bytes = static_cast<size_t> (area.getWidth() * to.pixelStride);
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (area.getX(), y), opaque.getPixelPointer (area.getX() - origin.x, y - origin.y), bytes);
+    }
+
+    std::optional<juce::PixelARGB> under;
+    if (underneath.has_value())
+        under = underneath->getPixelARGB();
+
+    for (const auto& r : rimPixels)
+    {
+        if (rgb)
+            blendArea<juce::PixelRGB> (to, withAlpha, within (r), origin, under);
+        else
+            blendArea<juce::PixelARGB> (to, withAlpha, within (r), origin, under);
+    }
+
+    return true;
 }
 
 } // namespace velmora

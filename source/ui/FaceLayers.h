@@ -22,9 +22,11 @@ class FaceLayers
 public:
     /** Draws `picture` from (0, 0) to (width, height). `deviceOrigin` is where (0, 0) falls in the
         device's pixels. With `underneath`, the colour that lies under the face, the corners
-        outside the plate are filled with it first: the face then covers its whole area. */
+        outside the plate are filled with it first: the face then covers its whole area. With
+        `target`, the software image `g` draws into (with no transform but the scale and the
+        origin, and clipped to the face), the static part is copied straight into its pixels. */
     void paint (const DialPicture& picture, juce::Graphics& g, float width, float height, juce::Point<float> deviceOrigin,
-                std::optional<juce::Colour> underneath = {});
+                std::optional<juce::Colour> underneath = {}, juce::Image* target = nullptr);
 
     /** How many times the static part has been drawn, for tests. */
     int staticDrawings() const noexcept { return drawings; }
@@ -41,9 +43,14 @@ private:
         bool operator== (const Key& other) const noexcept;
     };
 
+    /** Copies the inside of the plate into `target`'s pixels and blends the rim over them (over
+        `underneath` where given); false where their formats differ. */
+    bool copyInto (juce::Image& target, juce::Point<int> origin, std::optional<juce::Colour> underneath) const;
+
     Key key;
     juce::Image image, opaqueImage; // the same picture, with and without alpha
     juce::RectangleList<int> inside, rim; // where each is copied from
+    juce::RectangleList<int> insidePixels, rimPixels; // the same, in the image's pixels
     int drawings = 0;
 };
 

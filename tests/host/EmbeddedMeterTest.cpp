@@ -42,9 +42,8 @@ void play (VelmoraAudioProcessor& processor, double seconds, double amplitude)
 
 void paintAt (VelmoraAudioProcessor& processor, double now)
 {
-    juce::Image image (juce::Image::ARGB, 200, 100, true);
-    juce::Graphics g (image);
-    paintEmbeddedMeter (processor, g, { 0.0f, 0.0f, 200.0f, 100.0f }, now);
+    juce::Image image (juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+    paintEmbeddedMeter (processor, image, 1.0f, now);
 }
 } // namespace
 

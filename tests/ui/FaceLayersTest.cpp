@@ -13,8 +13,8 @@ namespace
 using FaceLayersTest = FreshUser;
 
 /** A face drawn at a device origin and pixel scale over the window's background, directly or
-    through the layers. */
-juce::Image draw (const DialPicture& picture, float width, float height, float scale, juce::Point<float> origin, FaceLayers* layers)
+    through the layers (through the context, or `intoPixels` of the image it draws into). */
+juce::Image draw (const DialPicture& picture, float width, float height, float scale, juce::Point<float> origin, FaceLayers* layers, bool intoPixels = false)
 {
     juce::Image image (juce::Image::ARGB, static_cast<int> (std::ceil (width * scale + origin.x)) + 2,
                        static_cast<int> (std::ceil (height * scale + origin.y)) + 2, true, juce::SoftwareImageType());
@@ -23,7 +23,7 @@ juce::Image draw (const DialPicture& picture, float width, float height, float s
     g.addTransform (juce::AffineTransform::scale (scale).translated (origin));
 
     if (layers != nullptr)
-        layers->paint (picture, g, width, height, origin);
+        layers->paint (picture, g, width, height, origin, {}, intoPixels ? &image : nullptr);
     else
         picture.paint (g, width, height);
 
@@ -89,20 +89,21 @@ TEST_F (FaceLayersTest, ACachedFaceIsTheFaceDrawnAfreshWhereverItFallsOnThePixel
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        FaceLayers layers;
-        const auto fresh = draw (c.picture, c.width, c.height, c.scale, c.origin, nullptr);
-        const auto [largest, differing] = compare (fresh, draw (c.picture, c.width, c.height, c.scale, c.origin, &layers));
+        for (const bool intoPixels : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (intoPixels ? ", into the image's pixels" : ""));
+            FaceLayers layers;
+            const auto fresh = draw (c.picture, c.width, c.height, c.scale, c.origin, nullptr);
+            const auto [largest, differing] = compare (fresh, draw (c.picture, c.width, c.height, c.scale, c.origin, &layers, intoPixels));
 
-        // The plate's antialiased edges are blended over the background from the image, and a thin
-        // line's edge may round a little differently drawn from another origin: a few levels on a
-        // few pixels. A copy off by a pixel, resampled or left from another theme differs by far
-        // more, almost everywhere. (The window's and the embedded meter's real pictures differ by
-        // one level at most: scripts/compare-pictures.)
-        EXPECT_LE (largest, 3);
-        EXPECT_LE (differing, fresh.getWidth() * fresh.getHeight() / 100);
-    }
+            // The plate's antialiased edges are blended over the background from the image, and a thin
+            // line's edge may round a little differently drawn from another origin: a few levels on a
+            // few pixels. A copy off by a pixel, resampled or left from another theme differs by far
+            // more, almost everywhere. (The window's and the embedded meter's real pictures differ by
+            // one level at most: scripts/compare-pictures.)
+            EXPECT_LE (largest, 3);
+            EXPECT_LE (differing, fresh.getWidth() * fresh.getHeight() / 100);
+        }
 }
 
 TEST_F (FaceLayersTest, OnlyWhatTheStaticPartShowsDrawsItAgain)

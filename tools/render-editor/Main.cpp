@@ -108,14 +108,10 @@ juce::Image pictureOfEmbedded (velmora::VelmoraAudioProcessor& processor, const 
 {
     const auto scale = static_cast<float> (r.options.scale > 0.0 ? r.options.scale : 1.0);
     const auto size = r.embedded.toFloat();
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (size.x * scale), juce::roundToInt (size.y * scale), true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (size.x * scale), juce::roundToInt (size.y * scale), true, juce::SoftwareImageType());
     velmora::FaceLayers layers; // kept between paints, as the hosts keep it
 
-    feedSignal (processor, r.channels, r.level, 6.0, [&] (double now) {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        velmora::paintEmbeddedMeter (processor, g, { size.x, size.y }, now, &layers);
-    });
+    feedSignal (processor, r.channels, r.level, 6.0, [&] (double now) { velmora::paintEmbeddedMeter (processor, image, scale, now, &layers); });
     return image;
 }
 
