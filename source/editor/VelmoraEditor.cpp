@@ -40,7 +40,16 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p) : juce::AudioProcessorEd
 
 VelmoraEditor::~VelmoraEditor() = default;
 
-void VelmoraEditor::paint (juce::Graphics& g) { g.fillAll (liveColour (Slot::fondo)); }
+void VelmoraEditor::paint (juce::Graphics& g)
+{
+    // The scaled content fills the window (and its faces their own areas) but for a fraction of a
+    // pixel at the edges at some sizes: only what it leaves is filled here.
+    const auto covered = getLocalArea (&content, content.getLocalBounds().toFloat());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (covered.getX())), static_cast<int> (std::ceil (covered.getY())),
+                                                                   static_cast<int> (std::floor (covered.getRight())),
+                                                                   static_cast<int> (std::floor (covered.getBottom()))));
+    g.fillAll (liveColour (Slot::fondo));
+}
 
 void VelmoraEditor::resized()
 {

@@ -71,6 +71,36 @@ TEST_F (EditorWindow, ResizingKeepsSixteenByNineWithinItsLimits)
     EXPECT_NEAR (static_cast<double> (editor.getWidth()) / editor.getHeight(), 16.0 / 9.0, 0.01);
 }
 
+TEST_F (EditorWindow, EveryPixelOfTheWindowIsPaintedAtEverySize)
+{
+    // The window is opaque: what lay under it must not show anywhere, even where the scaled content
+    // ends a fraction of a pixel short of the window's edge (1000 x 562: 562.5 rows of content).
+    for (const auto& size : { juce::Point<int> (640, 360), juce::Point<int> (1000, 562), juce::Point<int> (480, 270), juce::Point<int> (1111, 625) })
+    {
+        SCOPED_TRACE (testing::Message() << size.x << " x " << size.y);
+        VelmoraEditor editor (*processor);
+        editor.setSize (size.x, size.y);
+        ASSERT_TRUE (editor.isOpaque());
+
+        const auto paintOver = [&] (juce::Colour under) {
+            juce::Image image (juce::Image::RGB, size.x, size.y, false, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.fillAll (under);
+            editor.paintEntireComponent (g, true);
+            return image;
+        };
+
+        const auto a = paintOver (juce::Colours::magenta), b = paintOver (juce::Colours::lime);
+        int showing = 0;
+
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                showing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (showing, 0);
+    }
+}
+
 TEST_F (EditorWindow, StripLayoutsPerMode)
 {
     using R = juce::Rectangle<int>;
