@@ -75,7 +75,7 @@ void LoudnessMeter::reset() noexcept
     integrated = noValue;
 }
 
-void LoudnessMeter::processBlock (const double* left, const double* right, int count) noexcept
+void LoudnessMeter::processBlock (const double* left, const double* right, int count, double* energies) noexcept
 {
     // The filter states live in locals for the run, so that they stay in registers.
     const Biquad shelf = preFilter, pass = highPass;
@@ -88,7 +88,11 @@ void LoudnessMeter::processBlock (const double* left, const double* right, int c
     {
         const double zL = weigh (shelf, pass, st, left[i]);
         const double zR = weigh (shelf, pass, st + 4, right != nullptr ? right[i] : 0.0);
-        accumulated += zL * zL + zR * zR;
+        const double energy = zL * zL + zR * zR;
+        accumulated += energy;
+
+        if (energies != nullptr)
+            energies[i] = energy;
 
         if (++counted >= blockLength)
         {
@@ -101,6 +105,29 @@ void LoudnessMeter::processBlock (const double* left, const double* right, int c
     }
 
     std::copy (st, st + 8, std::begin (filterStates));
+    sum = accumulated;
+    sampleCount = counted;
+}
+
+void LoudnessMeter::addEnergies (const double* energies, int count) noexcept
+{
+    double accumulated = sum;
+    int32_t counted = sampleCount;
+
+    for (int i = 0; i < count; ++i)
+    {
+        accumulated += energies[i];
+
+        if (++counted >= blockLength)
+        {
+            sum = accumulated;
+            sampleCount = counted;
+            completeBlock();
+            accumulated = 0.0;
+            counted = 0;
+        }
+    }
+
     sum = accumulated;
     sampleCount = counted;
 }

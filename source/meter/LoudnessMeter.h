@@ -45,8 +45,15 @@ public:
     /** Feeds one sample of each channel (right = 0 for a single channel). */
     void process (double left, double right) noexcept { processBlock (&left, &right, 1); }
 
-    /** Feeds a run of samples; `right` is nullptr for a single channel. */
-    void processBlock (const double* left, const double* right, int count) noexcept;
+    /** Feeds a run of samples; `right` is nullptr for a single channel. With `energies`, each
+        sample's weighted energy (the sum of the channels' squares, as summed here) is written there. */
+    void processBlock (const double* left, const double* right, int count, double* energies = nullptr) noexcept;
+
+    /** For a caller that runs the filters itself, with `weigh` and these states (left: the shelf's
+        two, then the high pass's; then right), alongside other work: feeds each sample's weighted
+        energy, as processBlock sums it. */
+    double (&weightingStates() noexcept)[8] { return filterStates; }
+    void addEnergies (const double* energies, int count) noexcept;
 
     double getMomentary() const noexcept { return momentary; }
     double getShortTerm() const noexcept { return shortTerm; }

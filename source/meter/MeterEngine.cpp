@@ -127,10 +127,6 @@ namespace
 #if VELMORA_ENGINE_SSE2
 namespace
 {
-    /** Left, right and mid stepped side by side for a chunk, two lanes at a time (left with right,
-        mid with an idle lane): per lane the very operations of ChannelRun::step with single steps,
-        in the same order and with selections instead of branches, so every reading is the same to
-        the last bit. The inputs are finite here, so the needle's check for them is left out. */
     /** One value per display channel as two pairs of lanes: left and right, then mid and an idle lane. */
     struct Lanes
     {
@@ -139,8 +135,14 @@ namespace
         __m128d& operator[] (int h) noexcept { return pair[h]; }
     };
 
-    void stepLeftRightAndMid (NeedleState (&needles)[3], PpmFollower (&followers)[3][ppmBallisticsCount], ChannelResults (&results)[3], const double* left,
-                              const double* right, int count, double dt) noexcept
+    /** Left, right and mid stepped side by side for a chunk, two lanes at a time (left with right,
+        mid with an idle lane): per lane the very operations of ChannelRun::step with single steps,
+        in the same order and with selections instead of branches, so every reading is the same to
+        the last bit. The inputs are finite here, so the needle's check for them is left out. In the
+        same loop, left and right go through the loudness meter's K-weighting (LoudnessMeter::weigh,
+        lane by lane) into `energy`: its dependency chain overlaps the needles'. */
+    void stepLeftRightAndMid (NeedleState (&needles)[3], PpmFollower (&followers)[3][ppmBallisticsCount], ChannelResults (&results)[3], LoudnessMeter& loudness,
+                              const double* left, const double* right, int count, double dt, double* energy) noexcept
     {
         constexpr double omegaSquared = 182.574144, twoZetaOmega = 21.9624048, restFloor = 1e-15, followerFloor = 1e-10;
 
@@ -170,13 +172,34 @@ namespace
                                lanes ([&] (int c) { return followers[c][type].release; }), lanes ([&] (int c) { return followers[c][type].scale; }),
                                lanes ([&] (int c) { return results[c].ppmMax[type]; }) };
 
+        const auto& shelf = loudness.getPreFilter();
+        const auto& pass = loudness.getHighPass();
+        const __m128d shelfB0 = _mm_set1_pd (shelf.b0), shelfB1 = _mm_set1_pd (shelf.b1), shelfB2 = _mm_set1_pd (shelf.b2), shelfA1 = _mm_set1_pd (shelf.a1),
+                      shelfA2 = _mm_set1_pd (shelf.a2);
+        const __m128d passB0 = _mm_set1_pd (pass.b0), passB1 = _mm_set1_pd (pass.b1), passB2 = _mm_set1_pd (pass.b2), passA1 = _mm_set1_pd (pass.a1),
+                      passA2 = _mm_set1_pd (pass.a2);
+        auto& states = loudness.weightingStates();
+        __m128d s0 = _mm_set_pd (states[4], states[0]), s1 = _mm_set_pd (states[5], states[1]), s2 = _mm_set_pd (states[6], states[2]),
+                s3 = _mm_set_pd (states[7], states[3]);
+
         const __m128d step = _mm_set1_pd (dt), stiffness = _mm_set1_pd (omegaSquared), damping = _mm_set1_pd (twoZetaOmega);
         const __m128d rest = _mm_set1_pd (restFloor), floor = _mm_set1_pd (followerFloor), sign = _mm_set1_pd (-0.0), half = _mm_set1_pd (0.5);
 
         for (int i = 0; i < count; ++i)
         {
             const __m128d l = _mm_set_sd (left[i]), r = _mm_set_sd (right[i]);
-            const __m128d input[2] { _mm_andnot_pd (sign, _mm_unpacklo_pd (l, r)), _mm_mul_sd (_mm_andnot_pd (sign, _mm_add_sd (l, r)), half) };
+            const __m128d both = _mm_unpacklo_pd (l, r);
+            const __m128d input[2] { _mm_andnot_pd (sign, both), _mm_mul_sd (_mm_andnot_pd (sign, _mm_add_sd (l, r)), half) };
+
+            // The K-weighting (LoudnessMeter::weigh), left and right in the two lanes.
+            const __m128d y = _mm_add_pd (_mm_mul_pd (shelfB0, both), s0);
+            s0 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (shelfB1, both), _mm_mul_pd (shelfA1, y)), s1);
+            s1 = _mm_sub_pd (_mm_mul_pd (shelfB2, both), _mm_mul_pd (shelfA2, y));
+            const __m128d z = _mm_add_pd (_mm_mul_pd (passB0, y), s2);
+            s2 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (passB1, y), _mm_mul_pd (passA1, z)), s3);
+            s3 = _mm_sub_pd (_mm_mul_pd (passB2, y), _mm_mul_pd (passA2, z));
+            const __m128d squares = _mm_mul_pd (z, z);
+            _mm_store_sd (energy + i, _mm_add_sd (squares, _mm_unpackhi_pd (squares, squares)));
 
             for (int h = 0; h < 2; ++h)
             {
@@ -202,6 +225,16 @@ namespace
             }
         }
 
+        const __m128d weighting[4] { s0, s1, s2, s3 };
+
+        for (int k = 0; k < 4; ++k)
+        {
+            alignas (16) double out[2];
+            _mm_store_pd (out, weighting[k]);
+            states[k] = out[0];
+            states[k + 4] = out[1];
+        }
+
         store (pos, [&] (int c) -> double& { return needles[c].position; });
         store (vel, [&] (int c) -> double& { return needles[c].velocity; });
         store (vuMax, [&] (int c) -> double& { return results[c].vuMax; });
@@ -224,7 +257,7 @@ namespace
 #endif
 
 template <bool stereo>
-void MeterEngine::processChunk (const float* left, const float* right, int count) noexcept
+void MeterEngine::processChunk (const float* left, const float* right, int count, double* weightedEnergies) noexcept
 {
     double leftInput[chunkLength], rightInput[chunkLength];
     float leftForTruePeak[chunkLength], rightForTruePeak[chunkLength];
@@ -246,7 +279,12 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
 #if VELMORA_ENGINE_SSE2
         if (needleSteps == 1)
         {
-            stepLeftRightAndMid (needles, followers, results, leftInput, rightInput, count, dt);
+            double energy[chunkLength];
+            stepLeftRightAndMid (needles, followers, results, loudness, leftInput, rightInput, count, dt, energy);
+            loudness.addEnergies (energy, count);
+
+            if (weightedEnergies != nullptr)
+                std::copy (energy, energy + count, weightedEnergies);
         }
         else
 #endif
@@ -264,9 +302,8 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
             l.storeInto (needles[0], followers[0], results[0]);
             r.storeInto (needles[1], followers[1], results[1]);
             m.storeInto (needles[2], followers[2], results[2]);
+            loudness.processBlock (leftInput, rightInput, count, weightedEnergies);
         }
-
-        loudness.processBlock (leftInput, rightInput, count);
     }
     else
     {
@@ -276,7 +313,7 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
             l.step (std::abs (leftInput[i]), dt, needleSteps);
 
         l.storeInto (needles[0], followers[0], results[0]);
-        loudness.processBlock (leftInput, nullptr, count);
+        loudness.processBlock (leftInput, nullptr, count, weightedEnergies);
     }
 
     raise (results[0].truePeakMax, truePeakDetectors[0].processBlock (leftForTruePeak, count));
@@ -285,7 +322,7 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
         raise (results[1].truePeakMax, truePeakDetectors[1].processBlock (rightForTruePeak, count));
 }
 
-void MeterEngine::process (const float* left, const float* right, int count) noexcept
+void MeterEngine::process (const float* left, const float* right, int count, double* weightedEnergies) noexcept
 {
     if (count < 1 || left == nullptr)
         return;
@@ -294,10 +331,12 @@ void MeterEngine::process (const float* left, const float* right, int count) noe
     {
         const int length = std::min (chunkLength, count - start);
 
+        double* energies = weightedEnergies != nullptr ? weightedEnergies + start : nullptr;
+
         if (right != nullptr)
-            processChunk<true> (left + start, right + start, length);
+            processChunk<true> (left + start, right + start, length, energies);
         else
-            processChunk<false> (left + start, nullptr, length);
+            processChunk<false> (left + start, nullptr, length, energies);
     }
 
     // One input: right and mid repeat everything the left channel read since the last publish (the

@@ -35,8 +35,10 @@ public:
     /** Clears all signal state and readings; the coefficients stay. */
     void reset() noexcept;
 
-    /** Meters one block; `right` is nullptr for a single input channel. A count below 1 does nothing. */
-    void process (const float* left, const float* right, int count) noexcept;
+    /** Meters one block; `right` is nullptr for a single input channel. A count below 1 does nothing.
+        With `weightedEnergies` (room for `count`), each sample's K-weighted energy summed over the
+        inputs is written there, as the loudness meter sums it. */
+    void process (const float* left, const float* right, int count, double* weightedEnergies = nullptr) noexcept;
 
     /** The user's loudness reset: only the loudness meter and its readings start again. */
     void resetLoudness() noexcept;
@@ -61,7 +63,7 @@ private:
     double loudnessCopy[3] { LoudnessMeter::noValue, LoudnessMeter::noValue, LoudnessMeter::noValue };
 
     template <bool stereo>
-    void processChunk (const float* left, const float* right, int count) noexcept;
+    void processChunk (const float* left, const float* right, int count, double* weightedEnergies) noexcept;
 };
 
 } // namespace velmora

@@ -196,6 +196,12 @@ void ProgrammeLoudness::process (const float* const* channels, int count) noexce
     }
 }
 
+void ProgrammeLoudness::processWeighted (const double* energy, int count) noexcept
+{
+    if (! energies.empty() && count > 0)
+        slide (energy, count);
+}
+
 double ProgrammeLoudness::meanOfLastBlocks (int wanted) const noexcept
 {
     const int available = static_cast<int> (std::min<int64_t> (blocksDone, wanted));

@@ -31,6 +31,10 @@ public:
     /** Feeds `count` samples of every channel, one pointer per channel as given to prepare. */
     void process (const float* const* channels, int count) noexcept;
 
+    /** Feeds `count` samples already K-weighted, squared and summed over the channels with their
+        weights (as the meter engine gives them for one or two front channels). */
+    void processWeighted (const double* energy, int count) noexcept;
+
     /** Integrated loudness in LUFS, -100 when no block passes the gates. */
     double getIntegrated() const noexcept;
 

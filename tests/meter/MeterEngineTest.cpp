@@ -116,6 +116,38 @@ TEST (MeterEngine, TwoInputsStepEveryChannelExactlyAsOneInputDoes)
     EXPECT_EQ (one.getResults (0).vu, 0.0); // at rest after four seconds of silence
 }
 
+TEST (MeterEngine, TwoInputsReadTheLoudnessMetersLoudnessToTheLastBit)
+{
+    // The engine weighs two inputs alongside its needles; the loudness meter alone, fed the same
+    // samples, must read the same, bit for bit, and so must the energies it hands on.
+    const auto left = programme (48000.0, 5);
+    auto right = programme (48000.0, 6);
+    std::transform (right.begin(), right.end(), right.begin(), [] (float x) { return 0.3f * x; });
+
+    MeterEngine engine;
+    engine.prepare (48000.0);
+    LoudnessMeter reference;
+    reference.prepare (48000.0);
+
+    std::vector<double> energies (441), expected (441), l (441), r (441);
+
+    for (size_t start = 0; start + 441 <= left.size(); start += 441)
+    {
+        engine.process (left.data() + start, right.data() + start, 441, energies.data());
+
+        std::copy_n (left.begin() + static_cast<std::ptrdiff_t> (start), 441, l.begin());
+        std::copy_n (right.begin() + static_cast<std::ptrdiff_t> (start), 441, r.begin());
+        reference.processBlock (l.data(), r.data(), 441, expected.data());
+
+        ASSERT_EQ (std::memcmp (energies.data(), expected.data(), 441 * sizeof (double)), 0) << "at " << start;
+        const double ours[] { engine.getMomentary(), engine.getShortTerm(), engine.getIntegrated() };
+        const double theirs[] { reference.getMomentary(), reference.getShortTerm(), reference.getIntegrated() };
+        ASSERT_EQ (std::memcmp (ours, theirs, sizeof (ours)), 0) << "at " << start;
+    }
+
+    EXPECT_GT (engine.getIntegrated(), -30.0);
+}
+
 TEST (MeterEngine, OutOfPhaseChannelsLeaveTheMidNeedleAtRest)
 {
     const auto left = sine (48000.0, 1000.0, 0.5, 48000);

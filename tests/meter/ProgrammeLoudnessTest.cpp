@@ -2,6 +2,7 @@
 // from their descriptions, and the loudness range's percentiles on distributions known by hand.
 
 #include "meter/BlockPowerHistogram.h"
+#include "meter/MeterEngine.h"
 #include "meter/ProgrammeLoudness.h"
 #include "support/Signals.h"
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -208,6 +210,49 @@ TEST (ProgrammeLoudness, MaximaCatchBurstsWhereverTheyStart)
         ProgrammeLoudness loudness;
         measureStereo (loudness, 48000.0, { { c.offsetSeconds, -300.0 }, { c.burstSeconds, -23.0 }, { 4.0, -300.0 } });
         EXPECT_NEAR (c.shortTerm ? loudness.getMaximumShortTerm() : loudness.getMaximumMomentary(), -23.0, 0.05);
+    }
+}
+
+TEST (ProgrammeLoudness, TheEnginesWeightedEnergiesReadAsTheChannelsThemselves)
+{
+    // One or two front channels can be K-weighted once, by the meter engine: every reading must be
+    // what the channels themselves give, to the last bit (left and right differ, and one is silent
+    // for a while).
+    for (const bool stereo : { true, false })
+    {
+        SCOPED_TRACE (stereo ? "stereo" : "mono");
+        auto channels = synthesise (48000.0, { { 2.0, -20.0 }, { 1.5, -300.0 }, { 5.0, -31.0 }, { 0.7, -14.0 } }, { 0.0, -7.0 }, 997.0);
+        std::fill (channels[1].begin() + 24000, channels[1].begin() + 90000, 0.0f);
+
+        if (! stereo)
+            channels.resize (1);
+
+        const std::vector<double> weights (channels.size(), front);
+        ProgrammeLoudness direct, weighted;
+        direct.prepare (48000.0, weights);
+        weighted.prepare (48000.0, weights);
+        meter (direct, channels, 777);
+
+        MeterEngine engine;
+        engine.prepare (48000.0);
+        std::vector<double> energies (777);
+        const int length = static_cast<int> (channels[0].size());
+
+        for (int start = 0; start < length; start += 777)
+        {
+            const int n = std::min (777, length - start);
+            engine.process (channels[0].data() + start, stereo ? channels[1].data() + start : nullptr, n, energies.data());
+            weighted.processWeighted (energies.data(), n);
+        }
+
+        const auto readings = [] (const ProgrammeLoudness& p) {
+            const auto range = p.getLoudnessRange();
+            return std::vector<double> { p.getIntegrated(),       range.low,        range.high,      p.getMaximumMomentary(),
+                                         p.getMaximumShortTerm(), p.getMomentary(), p.getShortTerm() };
+        };
+        const auto a = readings (direct), b = readings (weighted);
+        EXPECT_EQ (std::memcmp (a.data(), b.data(), a.size() * sizeof (double)), 0);
+        EXPECT_NEAR (a[0], stereo ? -25.0 : -26.5, 3.0);
     }
 }
 

@@ -125,7 +125,12 @@ std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const ju
     engine.prepare (rate);
 
     ProgrammeLoudness loudness;
-    loudness.prepare (rate, input.getLayout().weights, settings.keepProgramme);
+    const auto& weights = input.getLayout().weights;
+    loudness.prepare (rate, weights, settings.keepProgramme);
+
+    // One or two front channels are K-weighted once, by the engine, for both meters.
+    const bool engineWeighs = channels <= 2 && std::all_of (weights.begin(), weights.end(), [] (double w) { return w == ProgrammeLoudness::frontWeight; });
+    std::vector<double> weighted (engineWeighs ? static_cast<size_t> (decodeFrames) : 0);
 
     // The engine has true-peak detectors for the first two channels; the others get their own.
     const int extraChannels = std::max (0, channels - 2);
@@ -169,8 +174,16 @@ std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const ju
             for (size_t c = 0; c < piece.size(); ++c)
                 piece[c] = decoded[c].data() + offset;
 
-            loudness.process (piece.data(), length);
-            engine.process (piece[0], stereo ? piece[1] : nullptr, length);
+            if (engineWeighs)
+            {
+                engine.process (piece[0], stereo ? piece[1] : nullptr, length, weighted.data());
+                loudness.processWeighted (weighted.data(), length);
+            }
+            else
+            {
+                loudness.process (piece.data(), length);
+                engine.process (piece[0], stereo ? piece[1] : nullptr, length);
+            }
 
             for (int c = 0; c < needleChannels; ++c)
             {
