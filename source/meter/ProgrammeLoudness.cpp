@@ -34,6 +34,7 @@ void ProgrammeLoudness::prepare (double sampleRate, const std::vector<double>& c
     untilMomentaryRecount = momentaryLength;
     untilShortTermRecount = shortTermLength;
     momentarySum = shortTermSum = 0.0;
+    freshMomentary = freshShortTerm = 0.0;
     maximumMomentarySum = maximumShortTermSum = 0.0;
 
     blockLength = static_cast<int> (samplesIn (sampleRate, 0.1));
@@ -135,13 +136,68 @@ void ProgrammeLoudness::slide (const double* energy, int count) noexcept
     double* e = energies.data();
     double mSum = momentarySum, sSum = shortTermSum;
     double mMax = maximumMomentarySum, sMax = maximumShortTermSum;
+    double mFresh = freshMomentary, sFresh = freshShortTerm;
 
-    for (int i = 0; i < count; ++i)
+    // Running sums drift by rounding after a loud passage; a recount once per window keeps them
+    // exact. A window's recount falls every window length, so it adds up just the energies since
+    // the last one: summed as they come (as the recount would, oldest first) it costs nothing more.
+    // Only a momentary window that wraps around the ring is summed there, in the ring's order.
+    const auto recountMomentary = [&] {
+        mSum = momentaryLength <= position ? mFresh : recount (momentaryLength);
+        mFresh = 0.0;
+        untilMomentaryRecount = momentaryLength;
+    };
+    const auto recountShortTerm = [&] {
+        sSum = sFresh; // the whole ring, from its start: the short-term window is the ring
+        sFresh = 0.0;
+        untilShortTermRecount = shortTermLength;
+    };
+
+    for (int i = 0; i < count;)
     {
-        const double x = energy[i];
+        // A run with nothing to do between its samples: neither ring position wraps, no sum is
+        // recounted (a recount comes before its sample's maximum, so that sample is stepped alone),
+        // and the block ends at most on its last sample.
+        const std::size_t run = std::min ({ static_cast<std::size_t> (count - i), ring - position, ring - momentaryOut, untilMomentaryRecount - 1,
+                                            untilShortTermRecount - 1, static_cast<std::size_t> (blockLength - blockSamples) });
 
-        // The ring starts as silence, so the sums over the first, partial windows never exceed the
-        // first full window's: the maxima need no special start.
+        if (run > 0)
+        {
+            const double* in = energy + i;
+            const double* leaving = e + momentaryOut;
+            double* kept = e + position;
+            double block = blockSum;
+
+            // The ring starts as silence, so the sums over the first, partial windows never exceed
+            // the first full window's: the maxima need no special start.
+            for (std::size_t k = 0; k < run; ++k)
+            {
+                const double x = in[k];
+                mSum += x - leaving[k];
+                sSum += x - kept[k];
+                kept[k] = x;
+                mFresh += x;
+                sFresh += x;
+                mMax = mSum > mMax ? mSum : mMax;
+                sMax = sSum > sMax ? sSum : sMax;
+                block += x;
+            }
+
+            blockSum = block;
+            position = position + run == ring ? 0 : position + run;
+            momentaryOut = momentaryOut + run == ring ? 0 : momentaryOut + run;
+            untilMomentaryRecount -= run;
+            untilShortTermRecount -= run;
+            blockSamples += static_cast<int> (run);
+            i += static_cast<int> (run);
+
+            if (blockSamples == blockLength)
+                completeBlock();
+
+            continue;
+        }
+
+        const double x = energy[i++];
         mSum += x - e[momentaryOut];
         sSum += x - e[position];
         e[position] = x;
@@ -152,18 +208,14 @@ void ProgrammeLoudness::slide (const double* energy, int count) noexcept
         if (++momentaryOut == ring)
             momentaryOut = 0;
 
-        // Running sums drift by rounding after a loud passage; a recount once per window keeps them exact.
+        mFresh += x;
+        sFresh += x;
+
         if (--untilMomentaryRecount == 0)
-        {
-            mSum = recount (momentaryLength);
-            untilMomentaryRecount = momentaryLength;
-        }
+            recountMomentary();
 
         if (--untilShortTermRecount == 0)
-        {
-            sSum = recount (shortTermLength);
-            untilShortTermRecount = shortTermLength;
-        }
+            recountShortTerm();
 
         mMax = mSum > mMax ? mSum : mMax;
         sMax = sSum > sMax ? sSum : sMax;
@@ -175,6 +227,8 @@ void ProgrammeLoudness::slide (const double* energy, int count) noexcept
     }
 
     elapsed += static_cast<std::size_t> (count);
+    freshMomentary = mFresh;
+    freshShortTerm = sFresh;
     momentarySum = mSum;
     shortTermSum = sSum;
     maximumMomentarySum = mMax;

@@ -78,6 +78,7 @@ private:
     std::size_t elapsed = 0;
     std::size_t untilMomentaryRecount = 0, untilShortTermRecount = 0;
     double momentarySum = 0.0, shortTermSum = 0.0;
+    double freshMomentary = 0.0, freshShortTerm = 0.0; // the energies since each window's last recount, in order
     double maximumMomentarySum = 0.0, maximumShortTermSum = 0.0;
 
     int blockLength = 4800;
