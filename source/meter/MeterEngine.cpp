@@ -157,9 +157,13 @@ namespace
         };
         const auto select = [] (__m128d mask, __m128d yes, __m128d no) { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
 
+        // The channels' followers of one type are prepared alike: they share their coefficients.
+        // Each lane keeps its highest state; scaled at the end, that is the highest reading, as
+        // scaling by a positive factor keeps the order (and so fewer registers are in use).
         struct Follower
         {
-            Lanes state, attack, release, scale, maximum;
+            Lanes state, highest;
+            __m128d attack, release;
         };
 
         auto pos = lanes ([&] (int c) { return needles[c].position; });
@@ -168,9 +172,8 @@ namespace
         Follower follower[ppmBallisticsCount];
 
         for (int type : { ppmTypeOne, ppmTypeTwo })
-            follower[type] = { lanes ([&] (int c) { return followers[c][type].state; }), lanes ([&] (int c) { return followers[c][type].attack; }),
-                               lanes ([&] (int c) { return followers[c][type].release; }), lanes ([&] (int c) { return followers[c][type].scale; }),
-                               lanes ([&] (int c) { return results[c].ppmMax[type]; }) };
+            follower[type] = { lanes ([&] (int c) { return followers[c][type].state; }), lanes ([] (int) { return 0.0; }),
+                               _mm_set1_pd (followers[0][type].attack), _mm_set1_pd (followers[0][type].release) };
 
         const auto& shelf = loudness.getPreFilter();
         const auto& pass = loudness.getHighPass();
@@ -217,10 +220,10 @@ namespace
                 // Both followers (PpmFollower::process).
                 for (auto& f : follower)
                 {
-                    const __m128d rising = _mm_add_pd (f.state[h], _mm_mul_pd (f.attack[h], _mm_sub_pd (x, f.state[h])));
-                    const __m128d falling = _mm_mul_pd (f.state[h], f.release[h]);
+                    const __m128d rising = _mm_add_pd (f.state[h], _mm_mul_pd (f.attack, _mm_sub_pd (x, f.state[h])));
+                    const __m128d falling = _mm_mul_pd (f.state[h], f.release);
                     f.state[h] = select (_mm_cmpgt_pd (x, f.state[h]), rising, _mm_andnot_pd (_mm_cmplt_pd (falling, floor), falling));
-                    f.maximum[h] = _mm_max_pd (_mm_mul_pd (f.state[h], f.scale[h]), f.maximum[h]);
+                    f.highest[h] = _mm_max_pd (f.state[h], f.highest[h]);
                 }
             }
         }
@@ -242,7 +245,12 @@ namespace
         for (int type : { ppmTypeOne, ppmTypeTwo })
         {
             store (follower[type].state, [&] (int c) -> double& { return followers[c][type].state; });
-            store (follower[type].maximum, [&] (int c) -> double& { return results[c].ppmMax[type]; });
+            double highest[3];
+            store (follower[type].highest, [&] (int c) -> double& { return highest[c]; });
+
+            for (int c = 0; c < 3; ++c)
+                if (const double reading = highest[c] * followers[c][type].scale; reading > results[c].ppmMax[type])
+                    results[c].ppmMax[type] = reading;
         }
 
         for (int c = 0; c < 3; ++c)
