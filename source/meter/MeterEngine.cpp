@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define VELMORA_ENGINE_SSE2 1
@@ -33,6 +34,33 @@ namespace
     {
         if (value > maximum)
             maximum = value;
+    }
+
+    /** finiteOrZero over a run, and the same values as floats for the true-peak detector: four
+        samples at a time where there is SSE2, with the very conversions and comparisons. */
+    void cleanRun (const float* in, int count, double* out, float* outFloats) noexcept
+    {
+        int i = 0;
+#if VELMORA_ENGINE_SSE2
+        const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)), infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        const __m128d lowest = _mm_set1_pd (-loudestSample), highest = _mm_set1_pd (loudestSample);
+
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 x = _mm_loadu_ps (in + i);
+            const __m128 finite = _mm_and_ps (x, _mm_cmplt_ps (_mm_and_ps (x, magnitudeBits), infinity)); // NaN and infinities to +0
+            const __m128d a = _mm_min_pd (_mm_max_pd (_mm_cvtps_pd (finite), lowest), highest);
+            const __m128d b = _mm_min_pd (_mm_max_pd (_mm_cvtps_pd (_mm_movehl_ps (finite, finite)), lowest), highest);
+            _mm_storeu_pd (out + i, a);
+            _mm_storeu_pd (out + i + 2, b);
+            _mm_storeu_ps (outFloats + i, _mm_movelh_ps (_mm_cvtpd_ps (a), _mm_cvtpd_ps (b)));
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            out[i] = finiteOrZero (in[i]);
+            outFloats[i] = static_cast<float> (out[i]);
+        }
     }
 }
 
@@ -270,17 +298,10 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
     double leftInput[chunkLength], rightInput[chunkLength];
     float leftForTruePeak[chunkLength], rightForTruePeak[chunkLength];
 
-    for (int i = 0; i < count; ++i)
-    {
-        leftInput[i] = finiteOrZero (left[i]);
-        leftForTruePeak[i] = static_cast<float> (leftInput[i]);
+    cleanRun (left, count, leftInput, leftForTruePeak);
 
-        if constexpr (stereo)
-        {
-            rightInput[i] = finiteOrZero (right[i]);
-            rightForTruePeak[i] = static_cast<float> (rightInput[i]);
-        }
-    }
+    if constexpr (stereo)
+        cleanRun (right, count, rightInput, rightForTruePeak);
 
     if constexpr (stereo)
     {

@@ -61,8 +61,19 @@ std::vector<float> meterInBlocks (const std::vector<float>& left, const std::vec
 
 TEST (MeterEngine, ReadingsDoNotDependOnTheBlockSize)
 {
-    const auto left = programme (48000.0, 1);
-    const auto right = programme (48000.0, 2);
+    // Bad samples among them (read as silence, or as +300 dBFS at most), which longer blocks
+    // clean four at a time and a block of one sample by sample.
+    auto left = programme (48000.0, 1);
+    auto right = programme (48000.0, 2);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    left[1001] = nan;
+    left[2002] = inf;
+    right[3003] = -inf;
+    right[4004] = -0.0f;
+    left[5005] = 1e-40f;
+    right[6006] = -nan;
+    left[71998] = 3e30f;
+    right[71999] = -3e30f;
     const auto reference = meterInBlocks (left, &right, 1);
 
     for (int block : { 7, 64, 441, 4096 })
