@@ -14,9 +14,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -140,41 +143,43 @@ void folderOfShortFiles (benchmark::State& state)
     state.counters["files_per_s"] = benchmark::Counter (static_cast<double> (state.iterations()) * shortFileCount / wall);
 }
 
-/** Arguments: 0 velmora-meter, 1 the libebur128 peer reading everything every 100 ms, 2 the
-    peer reading the integrated loudness and range only at the end. */
+/** velmora-meter, the libebur128 peer reading everything every 100 ms, and the peer reading the
+    integrated loudness and range only at the end, one after another in each repetition: the
+    machine's speed drifts, and programs measured side by side meet the same drift. */
 void longStereoFile (benchmark::State& state)
 {
-    const auto which = state.range (0);
-    std::vector<std::string> arguments;
-
-    if (which == 0)
-        arguments = { VELMORA_METER_EXECUTABLE, material().longFile };
-    else if (which == 1)
-        arguments = { VELMORA_EBUR128_PEER, material().longFile };
-    else
-        arguments = { VELMORA_EBUR128_PEER, "--at-end", material().longFile };
-
-    double cpu = 0.0;
+    const std::vector<std::string> programs[] = { { VELMORA_METER_EXECUTABLE, material().longFile },
+                                                  { VELMORA_EBUR128_PEER, material().longFile },
+                                                  { VELMORA_EBUR128_PEER, "--at-end", material().longFile } };
+    double cpu[std::size (programs)] {};
 
     for (auto _ : state)
     {
-        const auto cost = run (arguments);
+        for (size_t k = 0; k < std::size (programs); ++k)
+        {
+            const auto cost = run (programs[k]);
 
-        if (cost.status != 0)
-            state.SkipWithError ("the program failed");
+            if (cost.status != 0)
+                state.SkipWithError ("a program failed");
 
-        state.SetIterationTime (cost.cpuSeconds);
-        cpu += cost.cpuSeconds;
+            cpu[k] = cost.cpuSeconds;
+        }
+
+        state.SetIterationTime (cpu[0]);
     }
 
-    state.counters["cpu_s"] = cpu / static_cast<double> (state.iterations());
+    state.counters["velmora_s"] = cpu[0];
+    state.counters["peer_s"] = cpu[1];
+    state.counters["peer_at_end_s"] = cpu[2];
 }
 
-/** Keeps the least time of each run's repetitions, for the summary. */
+/** Keeps the least time of each run's repetitions, and each repetition of the long file's three
+    processor times, for the summary. */
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, std::map<long, double>> least;
+    std::vector<std::array<double, 3>> longFileRuns; // velmora-meter, peer, peer at the end
 
     void ReportRuns (const std::vector<Run>& runs) override
     {
@@ -184,6 +189,12 @@ public:
         {
             if (r.run_type != Run::RT_Iteration || r.error_occurred)
                 continue;
+
+            if (r.run_name.function_name == "longStereoFile")
+            {
+                longFileRuns.push_back ({ r.counters.at ("velmora_s").value, r.counters.at ("peer_s").value, r.counters.at ("peer_at_end_s").value });
+                continue;
+            }
 
             const long argument = std::stol (r.run_name.args.substr (0, r.run_name.args.find ('/')));
             const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (r.time_unit);
@@ -197,7 +208,7 @@ public:
 }
 
 BENCHMARK (folderOfShortFiles)->Arg (1)->Arg (2)->UseManualTime()->Iterations (1)->Repetitions (3)->Unit (benchmark::kSecond);
-BENCHMARK (longStereoFile)->Arg (0)->Arg (1)->Arg (2)->UseManualTime()->Iterations (1)->Repetitions (5)->Unit (benchmark::kSecond);
+BENCHMARK (longStereoFile)->UseManualTime()->Iterations (1)->Repetitions (7)->Unit (benchmark::kSecond);
 
 int main (int argc, char** argv)
 {
@@ -212,7 +223,6 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
     const auto& folder = reporter.least["folderOfShortFiles"];
-    const auto& single = reporter.least["longStereoFile"];
 
     if (folder.count (1) != 0 && folder.count (2) != 0)
     {
@@ -222,15 +232,28 @@ int main (int argc, char** argv)
                      shortFileCount, shortFileSeconds, sysconf (_SC_NPROCESSORS_ONLN), one, two, two / one);
     }
 
-    if (single.size() == 3)
+    if (const auto& runs = reporter.longFileRuns; ! runs.empty())
     {
-        const double ours = single.at (0), peer = single.at (1), lean = single.at (2);
-        std::printf ("\nProcessor time of the whole process on %.0f s of stereo 48 kHz (24-bit WAV), least of five:\n"
+        std::array<double, 3> leastOf { runs[0] };
+        std::vector<double> ratios;
+
+        for (const auto& r : runs)
+        {
+            for (size_t k = 0; k < 3; ++k)
+                leastOf[k] = std::min (leastOf[k], r[k]);
+
+            ratios.push_back (r[0] / r[1]);
+        }
+
+        std::sort (ratios.begin(), ratios.end());
+        std::printf ("\nProcessor time of the whole process on %.0f s of stereo 48 kHz (24-bit WAV), least of %zu runs side by side:\n"
                      "  velmora-meter (every report, sliding maxima, needles)         %6.3f s\n"
                      "  libebur128 peer (M, S, I, LRA, true peak read every 100 ms)   %6.3f s\n"
                      "  ratio velmora-meter / peer                                    %6.3f (at most 1.0; aim 0.5)\n"
+                     "    the same run by run: least %.3f, median %.3f, most %.3f\n"
                      "  libebur128 peer reading I and LRA only at the end             %6.3f s (ratio %.3f)\n",
-                     longFileSeconds, ours, peer, ours / peer, lean, ours / lean);
+                     longFileSeconds, runs.size(), leastOf[0], leastOf[1], leastOf[0] / leastOf[1], ratios.front(), ratios[ratios.size() / 2], ratios.back(),
+                     leastOf[2], leastOf[0] / leastOf[2]);
     }
 
     benchmark::Shutdown();

@@ -17,9 +17,10 @@ namespace velmora
 
 namespace
 {
-    // The true-peak detectors run over short runs of samples, so their vector kernels are entered
-    // once per run rather than once per sample.
-    constexpr int chunkLength = 64;
+    // The true-peak detectors run over runs of samples, so their vector kernels are entered once
+    // per run rather than once per sample; as long as theirs, so the history each run lays out is
+    // copied once per 256 samples (about 8 kB of the stack here, 20 kB in the detector).
+    constexpr int chunkLength = 256;
 
     /** Samples past +300 dBFS read as +300 dBFS: any louder, the true-peak filters' sums and the
         published readings would overflow a float to infinity. */
