@@ -5,6 +5,7 @@
 #include "host/EmbeddedMeter.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "ui/FaceLayers.h"
+#include "ui/SoftwareImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ void paintEmbedded (benchmark::State& state, int meter)
     auto* p = processor.parameters.getParameter ("meter");
     p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (meter)));
 
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Image image;
     velmora::FaceLayers layers; // as the hosts' paints keep it
     juce::AudioBuffer<float> buffer (2, blockPerPaint);
     juce::MidiBuffer midi;
@@ -43,6 +44,7 @@ void paintEmbedded (benchmark::State& state, int meter)
         now += 1.0 / 30.0;
         state.ResumeTiming();
 
+        velmora::prepareSoftwareImage (image, width, height); // as the hosts do before each paint
         velmora::paintEmbeddedMeter (processor, image, 1.0f, now, &layers);
     }
 

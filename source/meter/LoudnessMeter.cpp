@@ -75,6 +75,20 @@ void LoudnessMeter::reset() noexcept
     integrated = noValue;
 }
 
+inline void LoudnessMeter::addEnergy (double energy, double& accumulated, int32_t& counted) noexcept
+{
+    accumulated += energy;
+
+    if (++counted >= blockLength)
+    {
+        sum = accumulated;
+        sampleCount = counted;
+        completeBlock();
+        accumulated = 0.0;
+        counted = 0;
+    }
+}
+
 void LoudnessMeter::processBlock (const double* left, const double* right, int count, double* energies) noexcept
 {
     // The filter states live in locals for the run, so that they stay in registers.
@@ -89,19 +103,10 @@ void LoudnessMeter::processBlock (const double* left, const double* right, int c
         const double zL = weigh (shelf, pass, st, left[i]);
         const double zR = weigh (shelf, pass, st + 4, right != nullptr ? right[i] : 0.0);
         const double energy = zL * zL + zR * zR;
-        accumulated += energy;
+        addEnergy (energy, accumulated, counted);
 
         if (energies != nullptr)
             energies[i] = energy;
-
-        if (++counted >= blockLength)
-        {
-            sum = accumulated;
-            sampleCount = counted;
-            completeBlock();
-            accumulated = 0.0;
-            counted = 0;
-        }
     }
 
     std::copy (st, st + 8, std::begin (filterStates));
@@ -115,18 +120,7 @@ void LoudnessMeter::addEnergies (const double* energies, int count) noexcept
     int32_t counted = sampleCount;
 
     for (int i = 0; i < count; ++i)
-    {
-        accumulated += energies[i];
-
-        if (++counted >= blockLength)
-        {
-            sum = accumulated;
-            sampleCount = counted;
-            completeBlock();
-            accumulated = 0.0;
-            counted = 0;
-        }
-    }
+        addEnergy (energies[i], accumulated, counted);
 
     sum = accumulated;
     sampleCount = counted;

@@ -87,6 +87,9 @@ private:
     double sum = 0.0;
 
     double meanOfLastBlocks (int count) const noexcept;
+    /** One sample's energy into the block under way (kept in locals by the caller's loop),
+        completing the block when it is full. */
+    void addEnergy (double energy, double& accumulated, int32_t& counted) noexcept;
     void completeBlock() noexcept;
     void updateIntegrated() noexcept;
 };

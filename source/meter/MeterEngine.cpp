@@ -173,8 +173,7 @@ namespace
     void stepLeftRightAndMid (NeedleState (&needles)[3], PpmFollower (&followers)[3][ppmBallisticsCount], ChannelResults (&results)[3], LoudnessMeter& loudness,
                               const double* left, const double* right, int count, double dt, double* energy) noexcept
     {
-        constexpr double omegaSquared = 182.574144, twoZetaOmega = 21.9624048, restFloor = 1e-15, followerFloor = 1e-10;
-
+        using namespace needleMotion;
         const auto lanes = [] (auto valueOf) { return Lanes { _mm_set_pd (valueOf (1), valueOf (0)), _mm_set_pd (0.0, valueOf (2)) }; };
         const auto store = [] (const Lanes& v, auto&& place) {
             alignas (16) double out[4];
@@ -215,7 +214,7 @@ namespace
                 s3 = _mm_set_pd (states[7], states[3]);
 
         const __m128d step = _mm_set1_pd (dt), stiffness = _mm_set1_pd (omegaSquared), damping = _mm_set1_pd (twoZetaOmega);
-        const __m128d rest = _mm_set1_pd (restFloor), floor = _mm_set1_pd (followerFloor), sign = _mm_set1_pd (-0.0), half = _mm_set1_pd (0.5);
+        const __m128d rest = _mm_set1_pd (restFloor), floor = _mm_set1_pd (PpmFollower::silenceFloor), sign = _mm_set1_pd (-0.0), half = _mm_set1_pd (0.5);
 
         for (int i = 0; i < count; ++i)
         {
@@ -302,19 +301,16 @@ void MeterEngine::processChunk (const float* left, const float* right, int count
     cleanRun (left, count, leftInput, leftForTruePeak);
 
     if constexpr (stereo)
+    {
         cleanRun (right, count, rightInput, rightForTruePeak);
 
-    if constexpr (stereo)
-    {
 #if VELMORA_ENGINE_SSE2
         if (needleSteps == 1)
         {
-            double energy[chunkLength];
-            stepLeftRightAndMid (needles, followers, results, loudness, leftInput, rightInput, count, dt, energy);
-            loudness.addEnergies (energy, count);
-
-            if (weightedEnergies != nullptr)
-                std::copy (energy, energy + count, weightedEnergies);
+            double ownEnergies[chunkLength];
+            double* energies = weightedEnergies != nullptr ? weightedEnergies : ownEnergies;
+            stepLeftRightAndMid (needles, followers, results, loudness, leftInput, rightInput, count, dt, energies);
+            loudness.addEnergies (energies, count);
         }
         else
 #endif

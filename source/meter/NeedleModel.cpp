@@ -7,8 +7,7 @@ namespace velmora
 
 double maximumStableNeedleStep() noexcept
 {
-    constexpr double omegaSquared = 182.574144;
-    constexpr double twoZetaOmega = 21.9624048;
+    using namespace needleMotion;
     return (-twoZetaOmega + std::sqrt (twoZetaOmega * twoZetaOmega + 4.0 * omegaSquared)) / omegaSquared;
 }
 

@@ -12,15 +12,20 @@ struct NeedleState
     double velocity = 0.0;
 };
 
-/** Advances a damped second-order needle (omega = 13.512 rad/s, zeta = 0.8127) towards the target
-    by one semi-implicit Euler step of dt seconds and returns the new position. A non-finite target
-    counts as 0. Stable only for dt below about 0.0704 s; callers with longer steps split them. */
-inline double stepNeedle (NeedleState& needle, double target, double dt) noexcept
+/** The needle's motion: a damped second-order system with omega = 13.512 rad/s and zeta = 0.8127. */
+namespace needleMotion
 {
     constexpr double omegaSquared = 182.574144; // 13.512^2
     constexpr double twoZetaOmega = 21.9624048; // 2 * 0.8127 * 13.512
-    constexpr double restFloor = 1e-15;
+    constexpr double restFloor = 1e-15; // below this in position and velocity the needle rests
+}
 
+/** Advances the needle towards the target by one semi-implicit Euler step of dt seconds and
+    returns the new position. A non-finite target counts as 0. Stable only for dt below about
+    0.0704 s; callers with longer steps split them. */
+inline double stepNeedle (NeedleState& needle, double target, double dt) noexcept
+{
+    using namespace needleMotion;
     const double u = std::isfinite (target) ? target : 0.0;
 
     needle.velocity += dt * (omegaSquared * (u - needle.position) - twoZetaOmega * needle.velocity);

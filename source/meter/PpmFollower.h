@@ -12,6 +12,9 @@ struct PpmFollower
     double release = 1.0; // factor per sample while falling
     double scale = 1.0; // output gain that makes a steady sine read its peak
 
+    /** A falling state below this drops to 0 (it would otherwise creep through the denormals). */
+    static constexpr double silenceFloor = 1e-10;
+
     /** Ballistics of one follower type. */
     struct Ballistics
     {
@@ -35,7 +38,7 @@ struct PpmFollower
         // decision is unpredictable, and a mispredicted branch costs more than both sums.
         const double rising = state + attack * (input - state);
         const double falling = state * release;
-        const double fallen = falling < 1e-10 ? 0.0 : falling;
+        const double fallen = falling < silenceFloor ? 0.0 : falling;
         state = input > state ? rising : fallen;
         return state * scale;
     }

@@ -82,12 +82,13 @@ struct Avx2Ops
         _mm256_storeu_ps (y + 56, a7);
     }
 
-    /** A run's first-stage outputs: always sixty-four (the history is padded with zeros to a whole
-        run, and the outputs have room for it), so an output never depends on the run's length. */
+    /** A run's first-stage outputs, a whole group of sixty-four at a time (the history is padded
+        with zeros to a whole group, and the outputs have room for it), so an output never depends
+        on the run's length. */
     template <int n>
     static void firstStage (const float* c, const float* history, int count, float* y) noexcept
     {
-        for (int i = 0; i < count; i += 64)
+        for (int i = 0; i < count; i += firstStageGroup)
             firstStageRun<n> (c, history + i, y + i);
     }
 

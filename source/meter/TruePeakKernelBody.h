@@ -4,12 +4,13 @@
 // copy built for wider vectors can never be picked by the linker for a caller on an older
 // processor. For the same reason it calls no library function.
 //
-// Samples are handled in runs of up to `runLength` (long, so that laying out the first stage's 255
-// samples of history is paid once per 256 samples; the engine feeds runs as long). Each stage first lays its history and the
-// run's inputs out in one contiguous scratch array and only then filters, so that no vector load
-// ever reads a value stored a moment before (a store-to-load forwarding stall on every sample when
-// filtering straight out of the ring being written). The rings are brought up to date at the end
-// of each run, so between blocks the state is exactly that of a sample-by-sample detector.
+// Samples are handled in runs of up to `runLength`: long, so that laying out the first stage's 255
+// samples of history is paid once per 256 samples (the engine feeds runs as long). Each stage
+// first lays its history and the run's inputs out in one contiguous scratch array and only then
+// filters, so that no vector load ever reads a value stored a moment before (a store-to-load
+// forwarding stall on every sample when filtering straight out of the ring being written). The
+// rings are brought up to date at the end of each run, so between blocks the state is exactly that
+// of a sample-by-sample detector.
 
 #include "TruePeakDetector.h"
 
@@ -21,6 +22,11 @@ namespace
 using velmora::TruePeakState;
 
 constexpr int runLength = 256;
+
+/** The most first-stage outputs a kernel computes at once: it may compute up to a whole group past
+    the run's end. */
+constexpr int firstStageGroup = 64;
+static_assert (runLength % firstStageGroup == 0, "a run's scratch arrays hold whole groups");
 
 constexpr std::size_t arraySize (int n) noexcept { return static_cast<std::size_t> (n); }
 constexpr int secondTaps = TruePeakState::secondTaps;
@@ -118,8 +124,8 @@ float runOneRun (TruePeakState& s, const float* samples, int count, float* perSa
     if constexpr (firstStage)
     {
         constexpr int half = taps / 2;
-        // Padded with zeros to a whole 64 and eight more, so a kernel may compute whole vectors, or
-        // a whole 64, of outputs past the run's end.
+        // Padded with zeros to a whole group of outputs and eight more, so a kernel may compute whole
+        // vectors, or a whole group, of outputs past the run's end.
         alignas (32) float history[arraySize (taps - 1 + runLength + 8)];
 
         for (int k = 0; k < taps - 1; ++k)
@@ -128,7 +134,7 @@ float runOneRun (TruePeakState& s, const float* samples, int count, float* perSa
         for (int i = 0; i < count; ++i)
             history[taps - 1 + i] = samples[i];
 
-        for (int i = count; i < (count + 63) / 64 * 64 + 8; ++i)
+        for (int i = count; i < (count + firstStageGroup - 1) / firstStageGroup * firstStageGroup + 8; ++i)
             history[taps - 1 + i] = 0.0f;
 
         alignas (32) float halfway[arraySize (runLength + 8)];

@@ -55,6 +55,7 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
         const int h = static_cast<int> (std::ceil (height * scale)) + 1;
 
         prepareSoftwareImage (image, w, h);
+        image.clear (image.getBounds()); // the corners outside the plate stay transparent
 
         juce::Graphics layer (image);
         layer.addTransform (juce::AffineTransform::scale (scale));

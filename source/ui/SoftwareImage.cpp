@@ -5,9 +5,7 @@ namespace velmora
 
 void prepareSoftwareImage (juce::Image& image, int width, int height)
 {
-    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
-        image.clear (image.getBounds());
-    else
+    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
         image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 }
 

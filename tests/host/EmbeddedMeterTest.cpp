@@ -6,6 +6,7 @@
 #include "meter/NeedleModel.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "support/UserFixture.h"
+#include "ui/FaceLayers.h"
 
 #include <cmath>
 
@@ -160,4 +161,42 @@ TEST_F (EmbeddedMeter, ANarrowingStripDropsLabelsThenShrinksThenDropsTheMiddleTh
 
     for (size_t s = 0; s < seen.size(); ++s)
         EXPECT_TRUE (seen[s]) << "stage " << s;
+}
+
+TEST_F (EmbeddedMeter, EveryPixelIsPaintedAnewWhateverThePictureHeld)
+{
+    // Hosts hand the same picture back paint after paint, with the last paint still in it: nothing
+    // of what it held may show, at whole and fractional scales, with and without a scale on the face.
+    auto processor = preparedProcessor();
+    struct Case
+    {
+        int width, height;
+        float scale;
+        int meter; // 0 VU, 2 LUFS
+    };
+    const Case cases[] = { { 200, 100, 1.0f, 0 }, { 400, 200, 2.0f, 2 }, { 300, 150, 1.5f, 0 }, { 40, 20, 1.0f, 2 }, { 251, 125, 1.25f, 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " at " << c.scale << "x, meter " << c.meter);
+        auto* meter = processor->parameters.getParameter ("meter");
+        meter->setValueNotifyingHost (meter->convertTo0to1 (static_cast<float> (c.meter)));
+        FaceLayers layers;
+
+        const auto paintOver = [&] (juce::Colour held) {
+            juce::Image image (juce::Image::ARGB, c.width, c.height, false, juce::SoftwareImageType());
+            image.clear (image.getBounds(), held);
+            paintEmbeddedMeter (*processor, image, c.scale, 1.0, &layers);
+            return image;
+        };
+
+        const auto a = paintOver (juce::Colours::magenta), b = paintOver (juce::Colours::lime);
+        int showing = 0;
+
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                showing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (showing, 0);
+    }
 }
