@@ -8,6 +8,7 @@
 #include "ui/VelmoraLookAndFeel.h"
 #include "themes/ThemeSelection.h"
 #include "support/Signals.h"
+#include "support/Pictures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -90,14 +91,7 @@ TEST_F (EditorWindow, EveryPixelOfTheWindowIsPaintedAtEverySize)
             return image;
         };
 
-        const auto a = paintOver (juce::Colours::magenta), b = paintOver (juce::Colours::lime);
-        int showing = 0;
-
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x)
-                showing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-        EXPECT_EQ (showing, 0);
+        EXPECT_EQ (comparePictures (paintOver (juce::Colours::magenta), paintOver (juce::Colours::lime)).differing, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "host/EmbeddedMeter.h"
 #include "meter/NeedleModel.h"
 #include "processor/VelmoraAudioProcessor.h"
+#include "support/Pictures.h"
 #include "support/UserFixture.h"
 #include "ui/FaceLayers.h"
 
@@ -190,13 +191,6 @@ TEST_F (EmbeddedMeter, EveryPixelIsPaintedAnewWhateverThePictureHeld)
             return image;
         };
 
-        const auto a = paintOver (juce::Colours::magenta), b = paintOver (juce::Colours::lime);
-        int showing = 0;
-
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                showing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-        EXPECT_EQ (showing, 0);
+        EXPECT_EQ (comparePictures (paintOver (juce::Colours::magenta), paintOver (juce::Colours::lime)).differing, 0);
     }
 }

@@ -1,6 +1,7 @@
 // The faces' static part kept as an image: the same picture as a face drawn afresh, and drawn again
 // only when something it shows has changed.
 
+#include "support/Pictures.h"
 #include "support/UserFixture.h"
 #include "themes/LivePalette.h"
 #include "ui/FaceLayers.h"
@@ -28,24 +29,6 @@ juce::Image draw (const DialPicture& picture, float width, float height, float s
         picture.paint (g, width, height);
 
     return image;
-}
-
-/** The largest difference of any channel between two pictures, and how many pixels differ. */
-std::pair<int, int> compare (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0, differing = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()),
-                                      std::abs (p.getAlpha() - q.getAlpha()) });
-            largest = std::max (largest, d);
-            differing += d > 0 ? 1 : 0;
-        }
-
-    return { largest, differing };
 }
 
 DialPicture fullFace (FaceMode mode)
@@ -94,7 +77,7 @@ TEST_F (FaceLayersTest, ACachedFaceIsTheFaceDrawnAfreshWhereverItFallsOnThePixel
             SCOPED_TRACE (juce::String (c.name) + (intoPixels ? ", into the image's pixels" : ""));
             FaceLayers layers;
             const auto fresh = draw (c.picture, c.width, c.height, c.scale, c.origin, nullptr);
-            const auto [largest, differing] = compare (fresh, draw (c.picture, c.width, c.height, c.scale, c.origin, &layers, intoPixels));
+            const auto [largest, differing] = comparePictures (fresh, draw (c.picture, c.width, c.height, c.scale, c.origin, &layers, intoPixels));
 
             // The plate's antialiased edges are blended over the background from the image, and a thin
             // line's edge may round a little differently drawn from another origin: a few levels on a
@@ -122,13 +105,13 @@ TEST_F (FaceLayersTest, OnlyWhatTheStaticPartShowsDrawsItAgain)
     picture.setCaptions ("R", "BBC");
     const auto moved = paint();
     EXPECT_EQ (layers.staticDrawings(), 1);
-    EXPECT_LE (compare (moved, draw (picture, 300.0f, 200.0f, 1.0f, { 12.0f, 52.0f }, nullptr)).first, 3);
+    EXPECT_LE (comparePictures (moved, draw (picture, 300.0f, 200.0f, 1.0f, { 12.0f, 52.0f }, nullptr)).largest, 3);
 
     // A theme changed in any way, even with no notice of the change, shows at the next paint.
     applyBaseTheme (BaseTheme::brushedAluminium);
     const auto lit = paint();
     EXPECT_EQ (layers.staticDrawings(), 2);
-    EXPECT_LE (compare (lit, draw (picture, 300.0f, 200.0f, 1.0f, { 12.0f, 52.0f }, nullptr)).first, 3);
+    EXPECT_LE (comparePictures (lit, draw (picture, 300.0f, 200.0f, 1.0f, { 12.0f, 52.0f }, nullptr)).largest, 3);
 
     // So do a new mode and a new scale; a face off the pixel grid is drawn in place.
     picture.setMode (FaceMode::ppmEbu);
