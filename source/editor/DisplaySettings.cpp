@@ -1,4 +1,5 @@
 #include "DisplaySettings.h"
+#include "../meter/Calibration.h"
 #include "../meter/MeterSnapshot.h"
 
 #include <algorithm>
@@ -50,23 +51,21 @@ DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& paramet
 
 double faceLevel (FaceMode face, double reading, int calibration) noexcept
 {
-    constexpr double averageToPeak = 1.5707963267948966; // a VU needle reads 2/pi of a sine's peak
-    constexpr double dinOffset = 9.0; // the DIN scale reads -9 at the alignment level
-    constexpr double floor = 1e-10;
+    constexpr double floor = 1e-10; // -200 dB
     constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 
     switch (face)
     {
         case FaceMode::vu:
         {
-            const double j = reading * averageToPeak / std::pow (10.0, calibration / 20.0);
-            return j > floor ? 20.0 * std::log10 (j) : minusInfinity;
+            const double level = calibrated::vu (reading, calibration);
+            return level > -200.0 ? level : minusInfinity;
         }
 
         case FaceMode::ppmEbu:
-        case FaceMode::ppmBbc: return reading > floor ? 20.0 * std::log10 (reading) - calibration : minusInfinity;
+        case FaceMode::ppmBbc: return reading > floor ? calibrated::ppm (reading, calibration) : minusInfinity;
 
-        case FaceMode::ppmDin: return reading > floor ? 20.0 * std::log10 (reading) - calibration - dinOffset : minusInfinity;
+        case FaceMode::ppmDin: return reading > floor ? calibrated::din (reading, calibration) : minusInfinity;
 
         case FaceMode::lufs:
         default: return reading;

@@ -34,11 +34,10 @@ struct DisplaySettings
 /** The settings as the parameters and the processor's input channel count give them now. */
 DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& parameters, int inputChannels);
 
-/** A meter reading in the unit of the face that shows it, with the calibration applied here and
-    nowhere else: a VU needle's average reading in VU (its 2/pi of a sine's peak made back into the
-    peak, relative to the calibration), a PPM follower in dB relative to the alignment (on the DIN
-    face 9 dB less, so the alignment reads -9), loudness in LUFS as it is. A level not above 1e-10
-    (linear) is minus infinity. */
+/** A meter reading in the unit of the face that shows it, calibrated as the command-line meter
+    calibrates it (meter/Calibration.h): a VU needle in VU, a PPM follower in dB relative to the
+    alignment (on the DIN face 9 dB less), loudness in LUFS as it is. A level not above -200 dB
+    (a follower not above 1e-10) is minus infinity. */
 double faceLevel (FaceMode face, double reading, int calibration) noexcept;
 
 } // namespace velmora

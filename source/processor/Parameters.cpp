@@ -35,11 +35,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::meter), "Meter", meterChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::vuCalibration), "VU Calibration", -24, -6, -18, dbfs));
+    layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::vuCalibration), "VU Calibration", lowestCalibrationDbfs, highestCalibrationDbfs,
+                                                           -18, dbfs));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuHold), "VU Hold", holdChoices(), 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuMode), "VU Mode", needleChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmType), "PPM Type", ppmTypeChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", -24, -6, -18, dbfs));
+    layout.add (
+        std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", lowestCalibrationDbfs, highestCalibrationDbfs, -18, dbfs));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmHold), "PPM Hold", holdChoices(), 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmMode), "PPM Mode", needleChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::lufsHold), "LUFS TP Hold", holdChoices(), 1));

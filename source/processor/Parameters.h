@@ -39,6 +39,10 @@ namespace ParameterIds
     inline constexpr const char* lufsIntegrated = "lufs_i";
 }
 
+/** The whole dBFS levels the calibration parameters ("cal", "ppm_cal") can hold. */
+inline constexpr int lowestCalibrationDbfs = -24;
+inline constexpr int highestCalibrationDbfs = -6;
+
 /** Version hint of every parameter identifier. */
 inline constexpr int parameterVersionHint = 1;
 

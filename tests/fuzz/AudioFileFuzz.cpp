@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "velmora-meter/AudioInput.h"
-#include "velmora-meter/FileMetering.h"
+#include "input/AudioInput.h"
+#include "metering/FileMetering.h"
 
 #include <cmath>
 #include <cstdint>

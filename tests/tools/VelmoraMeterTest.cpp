@@ -1,149 +1,13 @@
 // The command-line meter run as a user runs it, on files written for the purpose in every format it
 // reads.
 
-#include "support/Signals.h"
+#include "MeterCommand.h"
 
 #include "meter/MeterEngine.h"
 
-#include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
-#include <sndfile.h>
-
-#include <cstdio>
 
 using namespace velmora::test;
-
-namespace
-{
-struct Result
-{
-    int status = -1;
-    juce::String out;
-    juce::String err;
-};
-
-Result runMeter (const juce::String& arguments)
-{
-    const auto errFile = juce::File::createTempFile (".err");
-    const auto command = juce::String (VELMORA_METER_EXECUTABLE).quoted() + " " + arguments + " 2>" + errFile.getFullPathName().quoted();
-
-    Result result;
-    FILE* pipe = popen (command.toRawUTF8(), "r");
-    if (pipe == nullptr)
-        return result;
-
-    char chunk[4096];
-    size_t got = 0;
-    juce::MemoryOutputStream out;
-    while ((got = fread (chunk, 1, sizeof (chunk), pipe)) > 0)
-        out.write (chunk, got);
-
-    const int status = pclose (pipe);
-    result.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    result.out = out.toUTF8();
-    result.err = errFile.loadFileAsString();
-    errFile.deleteFile();
-    return result;
-}
-
-using Channels = std::vector<std::vector<float>>;
-
-/** Writes planar channels with libsndfile in a format (SF_FORMAT_...), with a channel map if given. */
-bool writeSound (const juce::File& file, const Channels& channels, int format, double rate = 48000.0, const std::vector<int>& map = {})
-{
-    SF_INFO info {};
-    info.samplerate = static_cast<int> (rate);
-    info.channels = static_cast<int> (channels.size());
-    info.format = format;
-    SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
-
-    if (sound == nullptr)
-        return false;
-
-    if (! map.empty() && sf_command (sound, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*> (map.data()), static_cast<int> (map.size() * sizeof (int))) != SF_TRUE)
-    {
-        sf_close (sound);
-        return false;
-    }
-
-    const size_t frames = channels[0].size();
-    std::vector<float> interleaved (frames * channels.size());
-
-    for (size_t n = 0; n < frames; ++n)
-        for (size_t c = 0; c < channels.size(); ++c)
-            interleaved[n * channels.size() + c] = channels[c][n];
-
-    const bool ok = sf_writef_float (sound, interleaved.data(), static_cast<sf_count_t> (frames)) == static_cast<sf_count_t> (frames);
-    sf_close (sound);
-    return ok;
-}
-
-/** A 1 kHz sine on each channel at its own level (below -200: silence), with a raised-cosine
-    fade-in of `fadeSeconds`. */
-Channels tone (const std::vector<double>& levelsDbfs, double seconds, double rate = 48000.0, double fadeSeconds = 1.0)
-{
-    const auto length = static_cast<size_t> (samplesFor (rate, seconds));
-    const double fadeLength = fadeSeconds * rate;
-    Channels channels;
-
-    for (const double level : levelsDbfs)
-    {
-        std::vector<float> x (length);
-        const double amplitude = level < -200.0 ? 0.0 : fromDecibels (level);
-
-        for (size_t n = 0; n < length; ++n)
-        {
-            const auto t = static_cast<double> (n);
-            const double fade = t < fadeLength ? 0.5 - 0.5 * std::cos (pi * t / fadeLength) : 1.0;
-            x[n] = static_cast<float> (fade * amplitude * std::sin (2.0 * pi * 1000.0 * t / rate));
-        }
-
-        channels.push_back (x);
-    }
-
-    return channels;
-}
-
-/** Keeps the first bytes of a file. */
-void cut (const juce::File& file, int bytesKept)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    bytes.setSize (static_cast<size_t> (bytesKept));
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-}
-
-double number (const juce::var& object, const char* name)
-{
-    const auto value = object.getProperty (name, {});
-    EXPECT_FALSE (value.isVoid()) << name;
-    return static_cast<double> (value);
-}
-
-class VelmoraMeterCommand : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("velmora-meter-test");
-        folder.createDirectory();
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File file (const char* name) const { return folder.getChildFile (name); }
-    juce::String path (const char* name) const { return file (name).getFullPathName().quoted(); }
-
-    juce::var json (const juce::String& arguments, int expectedStatus = 0)
-    {
-        const auto run = runMeter ("--json " + arguments);
-        EXPECT_EQ (run.status, expectedStatus) << run.err;
-        return juce::JSON::parse (run.out);
-    }
-
-    juce::File folder;
-};
-}
 
 TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScale)
 {
@@ -630,6 +494,59 @@ TEST_F (VelmoraMeterCommand, WritesAPictureOfTheMeterAtTheEndOfTheInput)
     const auto unwritable = runMeter ("--png " + folder.getChildFile ("missing/folder/meter.png").getFullPathName().quoted() + " " + path ("tone.wav"));
     EXPECT_EQ (unwritable.status, 1);
     EXPECT_TRUE (unwritable.err.contains ("cannot be written")) << unwritable.err;
+}
+
+TEST_F (VelmoraMeterCommand, ThePictureShowsTheCalibrationTheReportReads)
+{
+    // A steady tone at the calibration level reads its scale's reference mark in the report, and the
+    // faces drawn at that calibration show it there: the same faces as the tone at the default
+    // level with the default calibration (the knob, its caption and the true-peak boxes differ).
+    ASSERT_TRUE (writeSound (file ("tone-18.wav"), tone ({ -18.0, -18.0 }, 3.0), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+
+    struct Case
+    {
+        const char* mode;
+        const char* option;
+        double level;
+        const char* reading;
+    };
+    const Case cases[] = { { "vu", "--cal", -20.0, "maximumVu" }, { "ppm", "--align", -12.0, "maximumPpmEbuBbcDb" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        ASSERT_TRUE (writeSound (file ("tone.wav"), tone ({ c.level, c.level }, 3.0), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+        const auto common = juce::String (" --mode ") + c.mode + " --theme black --lang en --json ";
+
+        const auto calibrated = runMeter ("--png " + path ("calibrated.png") + common + c.option + " " + juce::String (c.level) + " " + path ("tone.wav"));
+        const auto standard = runMeter ("--png " + path ("standard.png") + common + path ("tone-18.wav"));
+        ASSERT_EQ (calibrated.status, 0) << calibrated.err;
+        ASSERT_EQ (standard.status, 0) << standard.err;
+
+        for (const auto* run : { &calibrated, &standard })
+            EXPECT_NEAR (number (juce::JSON::parse (run->out)["files"][0]["channelReadings"][0], c.reading), 0.0, 0.15);
+
+        const auto a = juce::ImageFileFormat::loadFrom (file ("calibrated.png"));
+        const auto b = juce::ImageFileFormat::loadFrom (file ("standard.png"));
+        ASSERT_TRUE (a.isValid() && b.isValid());
+
+        int differing = 0;
+        for (int y = 0; y < 250; ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << "the faces differ";
+    }
+
+    // A level the window's knob cannot hold is refused when a picture is asked, not drawn at the
+    // knob's end; the report alone reads it.
+    const auto refused = runMeter ("--cal -40 --png " + path ("refused.png") + " " + path ("tone-18.wav"));
+    EXPECT_EQ (refused.status, 2);
+    EXPECT_TRUE (refused.err.contains ("--cal -40") && refused.err.contains ("-24 to -6")) << refused.err;
+    EXPECT_FALSE (file ("refused.png").exists());
+
+    const auto reportOnly = json ("--cal -40 " + path ("tone-18.wav"));
+    EXPECT_NEAR (number (reportOnly["files"][0]["channelReadings"][0], "maximumVu"), 22.0, 0.15);
 }
 
 TEST_F (VelmoraMeterCommand, UsageMistakesExitWithTwoAndSayWhat)

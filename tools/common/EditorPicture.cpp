@@ -13,7 +13,7 @@ namespace
 {
     int indexIn (const juce::StringArray& choices, const juce::String& value) { return choices.indexOf (value.toLowerCase()); }
 
-    void setIndex (VelmoraAudioProcessor& processor, const char* id, int index)
+    void setParameter (VelmoraAudioProcessor& processor, const char* id, int index)
     {
         if (auto* p = processor.parameters.getParameter (id))
             p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (index)));
@@ -52,18 +52,26 @@ juce::String checkPictureOptions (const PictureOptions& o)
     return {};
 }
 
+bool windowCanShowCalibration (double dbfs) { return dbfs == std::round (dbfs) && dbfs >= lowestCalibrationDbfs && dbfs <= highestCalibrationDbfs; }
+
 void applyPictureOptions (VelmoraAudioProcessor& processor, const PictureOptions& o)
 {
     if (o.mode.isNotEmpty())
-        setIndex (processor, "meter", indexIn ({ "vu", "ppm", "lufs" }, o.mode));
+        setParameter (processor, ParameterIds::meter, indexIn ({ "vu", "ppm", "lufs" }, o.mode));
 
     if (o.ppmScale.isNotEmpty())
-        setIndex (processor, "ppm_type", indexIn ({ "ebu", "bbc", "din" }, o.ppmScale));
+        setParameter (processor, ParameterIds::ppmType, indexIn ({ "ebu", "bbc", "din" }, o.ppmScale));
 
     if (o.needles.isNotEmpty())
     {
-        setIndex (processor, "mode", indexIn ({ "stereo", "mono" }, o.needles));
-        setIndex (processor, "ppm_mode", indexIn ({ "stereo", "mono" }, o.needles));
+        setParameter (processor, ParameterIds::vuMode, indexIn ({ "stereo", "mono" }, o.needles));
+        setParameter (processor, ParameterIds::ppmMode, indexIn ({ "stereo", "mono" }, o.needles));
+    }
+
+    if (o.calibration)
+    {
+        setParameter (processor, ParameterIds::vuCalibration, juce::roundToInt (o.calibration->vuReferenceDbfs));
+        setParameter (processor, ParameterIds::ppmAlignment, juce::roundToInt (o.calibration->ppmAlignmentDbfs));
     }
 
     if (o.language.isNotEmpty())

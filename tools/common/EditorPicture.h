@@ -1,6 +1,10 @@
 #pragma once
 
+#include "meter/Calibration.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <optional>
 
 namespace velmora
 {
@@ -16,12 +20,17 @@ struct PictureOptions
     juce::String needles; // "stereo", "mono"
     juce::String theme; // "black", "aluminium", or a family key ("jade", "claro", ...)
     juce::String language; // "es", "en"
+    std::optional<Calibration> calibration; // the levels the faces are drawn at; empty keeps the processor's
     double scale = 1.0; // 0.75 .. 2 of the 640 x 360 window
     int ticks = 1; // refresh ticks before the picture, 16 ms apart
 };
 
 /** Checks the option texts; returns an error message, or empty when they are all known. */
 juce::String checkPictureOptions (const PictureOptions&);
+
+/** Whether the window can be drawn at a calibration level: its calibration knobs hold whole dBFS
+    from -24 to -6. */
+bool windowCanShowCalibration (double dbfs);
 
 /** Applies the options to the processor's parameters and to this process's theme and language
     (nothing is written to the user's preferences). */

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
-#include "AudioInput.h"
-#include "TraceFile.h"
+#include "input/AudioInput.h"
+#include "report/TraceFile.h"
+
+#include "processor/Parameters.h"
 
 namespace velmora::cli
 {
@@ -129,11 +131,13 @@ namespace
               o.csvFile = v;
               return juce::String();
           } },
-        { "--cal", nullptr, "DBFS", "sine level that reads 0 VU (default -18, -60 to 0)", "velmora-meter --cal -20 tone.wav",
-          [] (Options& o, const juce::String& v) { return level ("--cal", v, o.calibration.vuReferenceDbfs); } },
+        { "--cal", nullptr, "DBFS",
+          "sine level that reads 0 VU (default -18, -60 to 0; with --png a whole level from -24\n"
+          "to -6, which the plug-in's knob holds)",
+          "velmora-meter --cal -20 tone.wav", [] (Options& o, const juce::String& v) { return level ("--cal", v, o.calibration.vuReferenceDbfs); } },
         { "--align", nullptr, "DBFS",
           "sine level that reads TEST on the EBU scale, 4 on the BBC scale and -9 on the DIN\n"
-          "scale (default -18, -60 to 0)",
+          "scale (default -18, -60 to 0; with --png a whole level from -24 to -6)",
           "velmora-meter --align -12 tone.wav", [] (Options& o, const juce::String& v) { return level ("--align", v, o.calibration.ppmAlignmentDbfs); } },
         { "--block", nullptr, "N", "samples per processing block, like a host's buffer (default 512, 1 to 65536)", "velmora-meter --block 64 tone.wav",
           [] (Options& o, const juce::String& v) { return wholeNumber ("--block", v, 1, 65536, "samples", o.blockSize); } },
@@ -192,6 +196,26 @@ namespace
 
     bool isOperand (const juce::String& argument, bool optionsEnded) { return optionsEnded || ! argument.startsWith ("-") || argument == "-"; }
 
+    /** The picture of the meter is the plug-in window, whose calibration knobs hold whole dBFS from
+        -24 to -6: a face drawn at another level would show a knob and a caption that disagree with
+        its needles, so such a picture is refused rather than drawn at the knob's nearest value. */
+    juce::String checkPictureCalibration (const Options& options)
+    {
+        if (options.pictureFile.isEmpty() || options.picture.mode.equalsIgnoreCase ("lufs"))
+            return {};
+
+        const bool ppm = options.picture.mode.equalsIgnoreCase ("ppm");
+        const double level = ppm ? options.calibration.ppmAlignmentDbfs : options.calibration.vuReferenceDbfs;
+
+        if (windowCanShowCalibration (level))
+            return {};
+
+        return juce::String (ppm ? "--align " : "--cal ") + juce::String (level) + ": the picture of the " + (ppm ? "PPM" : "VU")
+            + " meter (--png) is the plug-in window, whose " + (ppm ? "alignment" : "calibration") + " knob holds whole dBFS from "
+            + juce::String (lowestCalibrationDbfs) + " to " + juce::String (highestCalibrationDbfs)
+            + "; give a level it holds, or leave out --png (the report reads any level from -60 to 0)";
+    }
+
     /** Options that only mean something together with another, and outputs that would share the
         standard output. */
     juce::String checkCombinations (const Options& options, const juce::StringArray& given)
@@ -206,7 +230,7 @@ namespace
         if (toStandardOutput > 1)
             return "only one of --json, --csv - and --jsonl - can write to the standard output";
 
-        return {};
+        return checkPictureCalibration (options);
     }
 }
 

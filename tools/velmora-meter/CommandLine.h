@@ -1,6 +1,8 @@
 #pragma once
 
-#include "MeterReport.h"
+#include "report/Targets.h"
+
+#include "meter/Calibration.h"
 #include "common/EditorPicture.h"
 
 #include <juce_core/juce_core.h>

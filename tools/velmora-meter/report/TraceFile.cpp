@@ -1,4 +1,5 @@
 #include "TraceFile.h"
+#include "metering/Readings.h"
 
 namespace velmora::cli
 {

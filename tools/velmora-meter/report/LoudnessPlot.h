@@ -1,6 +1,7 @@
 #pragma once
 
-#include "FileMetering.h"
+#include "Targets.h"
+#include "metering/FileMetering.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "AudioInput.h"
+#include "input/AudioInput.h"
 #include "MeterReport.h"
 
 #include "meter/MeterSnapshot.h"
 
 #include <functional>
 #include <memory>
+#include <variant>
 
 namespace velmora::cli
 {
@@ -62,11 +63,5 @@ struct MeteredInput
     decoded to its end. */
 std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const juce::String& name, const MeterSettings& settings,
                                                      const ProgressCallback& progress, const TraceSink& trace);
-
-/** Scale readings of a linear needle or peak value: dB (dBTP, VU, EBU/BBC dB, DIN). Empty at rest. */
-std::optional<double> truePeakDbtp (double linear);
-std::optional<double> vuReading (double linear, const Calibration& calibration);
-std::optional<double> ppmReading (double linear, const Calibration& calibration);
-std::optional<double> dinReading (double linear, const Calibration& calibration);
 
 } // namespace velmora::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileMetering.h"
+#include "metering/FileMetering.h"
 
 #include <juce_core/juce_core.h>
 

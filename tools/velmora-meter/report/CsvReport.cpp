@@ -1,0 +1,59 @@
+#include "ReportFormats.h"
+
+namespace velmora::cli
+{
+
+namespace
+{
+    juce::String csvText (const juce::String& text) { return "\"" + text.replace ("\"", "\"\"") + "\""; }
+
+    juce::String csvNumber (const std::optional<double>& value)
+    {
+        if (! value.has_value() || ! std::isfinite (*value))
+            return {};
+
+        const double rounded = std::round (*value * 1000.0) / 1000.0;
+        return juce::String (rounded == 0.0 ? 0.0 : rounded, 3);
+    }
+}
+
+juce::String csvHeader()
+{
+    return "file,error,sample_rate,channels,seconds,integrated_lufs,loudness_range_lu,loudness_range_low_lufs,loudness_range_high_lufs,"
+           "max_momentary_lufs,max_short_term_lufs,max_true_peak_dbtp,plr_lu,target_lufs,ceiling_dbtp,gain_db,true_peak_after_dbtp,"
+           "within_ceiling,largest_gain_db\n";
+}
+
+juce::String formatCsvLine (const MeterOutcome& outcome, const ReportSettings& settings)
+{
+    if (! outcome.report)
+        return csvText (outcome.errors.front().source) + "," + csvText (outcome.errors.front().reason) + juce::String::repeatedString (",", 17) + "\n";
+
+    const auto& r = *outcome.report;
+    juce::StringArray fields;
+    fields.addArray ({ csvText (r.source), juce::String(), juce::String (r.sampleRate, 0), juce::String (r.channels), csvNumber (r.seconds),
+                       csvNumber (r.integrated), csvNumber (r.loudnessRange()), csvNumber (r.rangeLow), csvNumber (r.rangeHigh), csvNumber (r.maximumMomentary),
+                       csvNumber (r.maximumShortTerm), csvNumber (r.maximumTruePeak()), csvNumber (r.peakToLoudnessRatio()) });
+
+    if (settings.target.has_value())
+    {
+        fields.add (csvNumber (settings.target->lufs));
+        fields.add (csvNumber (settings.ceilingDbtp));
+
+        if (const auto reached = reachTarget (r.integrated, r.maximumTruePeak(), settings.target->lufs, settings.ceilingDbtp))
+            fields.addArray ({ csvNumber (reached->gainDb), csvNumber (reached->truePeakAfterDbtp), juce::String (reached->withinCeiling ? "yes" : "no"),
+                               csvNumber (reached->largestGainDb) });
+        else
+            for (int i = 0; i < 4; ++i)
+                fields.add ({});
+    }
+    else
+    {
+        for (int i = 0; i < 6; ++i)
+            fields.add ({});
+    }
+
+    return fields.joinIntoString (",") + "\n";
+}
+
+} // namespace velmora::cli
