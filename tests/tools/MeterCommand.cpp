@@ -31,6 +31,8 @@ Result runShell (const juce::String& commandLine)
     return result;
 }
 
+juce::String meterCommand (const juce::String& arguments) { return juce::String (VELMORA_METER_EXECUTABLE).quoted() + " " + arguments + " </dev/null"; }
+
 Result runMeter (const juce::String& arguments, const juce::File& input)
 {
     // Without an input of its own, the meter's standard input is the empty /dev/null, never the

@@ -22,6 +22,9 @@ struct Result
     juce::String err;
 };
 
+/** The shell's command line that runs velmora-meter with the arguments. */
+juce::String meterCommand (const juce::String& arguments);
+
 /** Runs velmora-meter through the shell with the arguments (quoted as needed), the standard input
     from `input` when one is given. */
 Result runMeter (const juce::String& arguments, const juce::File& input = {});

@@ -54,90 +54,6 @@ TEST_F (VelmoraMeterCommand, AlignmentToneReadsZeroOnEveryScale)
     }
 }
 
-TEST_F (VelmoraMeterCommand, DamagedFilesOfEachFormatAreNamedWithTheirReasonWhileTheRestAreMetered)
-{
-    // Each format: a sound file that meters, and a damaged one named with what is wrong with it.
-    enum Damage
-    {
-        headerCut,
-        halfCut,
-        wildSamples
-    };
-    struct Case
-    {
-        const char* extension;
-        int format;
-        Damage damage;
-        const char* reason;
-    };
-    const Case cases[] = {
-        { "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, headerCut, "is damaged: Error in WAV file" },
-        { "rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, headerCut, "is damaged: Error in RF64 file" },
-        { "w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, wildSamples, "not numbers or lie 60 dB or more over full scale" },
-        { "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, headerCut, "is damaged, or not in a format that can be read" },
-        { "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, halfCut, "is damaged: decoding stops after" },
-        { "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, halfCut, "is damaged: its stream breaks off" },
-        { "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, halfCut, "is damaged: its stream breaks off" },
-        { "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, halfCut, "is damaged: it ends after" },
-    };
-
-    juce::String arguments;
-
-    for (const auto& c : cases)
-    {
-        const auto good = folder.getChildFile (juce::String ("good.") + c.extension);
-        const auto bad = folder.getChildFile (juce::String ("bad.") + c.extension);
-        ASSERT_TRUE (writeSound (good, tone ({ -20.0, -20.0 }, 4.0, 48000.0, 0.0), c.format)) << c.extension;
-
-        auto signal = tone ({ -20.0, -20.0 }, 4.0, 48000.0, 0.0);
-        if (c.damage == wildSamples)
-            signal[1][60000] = std::numeric_limits<float>::quiet_NaN();
-
-        ASSERT_TRUE (writeSound (bad, signal, c.format));
-
-        if (c.damage != wildSamples)
-            cut (bad, c.damage == headerCut ? 30 : static_cast<int> (bad.getSize() / 2));
-
-        arguments << good.getFullPathName().quoted() << " " << bad.getFullPathName().quoted() << " ";
-    }
-
-    file ("notes.wav").replaceWithText ("these are not samples");
-    file ("empty.wav").create();
-    file ("no-audio").createDirectory();
-    arguments << path ("notes.wav") << " " << path ("empty.wav") << " " << path ("missing.wav") << " " << path ("no-audio");
-
-    const auto run = runMeter ("--csv - " + arguments);
-    EXPECT_EQ (run.status, 1);
-
-    const auto lines = juce::StringArray::fromLines (run.out.trim());
-    ASSERT_EQ (lines.size(), 1 + 2 * static_cast<int> (std::size (cases)) + 4) << run.out;
-
-    for (int i = 0; i < static_cast<int> (std::size (cases)); ++i)
-    {
-        const auto& c = cases[i];
-        SCOPED_TRACE (c.extension);
-        const auto good = juce::StringArray::fromTokens (lines[1 + 2 * i], ",", "\"");
-        const auto bad = lines[2 + 2 * i];
-
-        // The good file is metered (lossy formats within a few tenths of the tone's loudness).
-        EXPECT_TRUE (good[0].contains (juce::String ("good.") + c.extension));
-        EXPECT_TRUE (good[1].isEmpty()) << good[1];
-        EXPECT_NEAR (good[5].getDoubleValue(), -20.0, 0.3) << lines[1 + 2 * i];
-
-        // The damaged one is named with its reason, on the error output too.
-        EXPECT_TRUE (bad.contains (juce::String ("bad.") + c.extension) && bad.contains (c.reason)) << bad;
-        const auto errorLine =
-            run.err.fromFirstOccurrenceOf (juce::String ("bad.") + c.extension + ": ", false, false).upToFirstOccurrenceOf ("\n", false, false);
-        EXPECT_TRUE (errorLine.contains (c.reason)) << run.err;
-    }
-
-    const auto last = lines.size() - 4;
-    EXPECT_TRUE (lines[last].contains ("notes.wav") && lines[last].contains ("not in a format that can be read")) << lines[last];
-    EXPECT_TRUE (lines[last + 1].contains ("empty.wav") && lines[last + 1].contains ("is empty")) << lines[last + 1];
-    EXPECT_TRUE (lines[last + 2].contains ("missing.wav") && lines[last + 2].contains ("no such file")) << lines[last + 2];
-    EXPECT_TRUE (lines[last + 3].contains ("no-audio") && lines[last + 3].contains ("no audio files")) << lines[last + 3];
-}
-
 TEST_F (VelmoraMeterCommand, SurroundChannelsAreWeighedByTheirPositions)
 {
     // Tech 3341 case 6: a 5.0 sine, L and R at -28 dBFS, C at -24, Ls and Rs at -30: -23 LUFS
@@ -411,27 +327,6 @@ TEST_F (VelmoraMeterCommand, ParallelRunsPrintWhatASerialRunPrints)
     }
 }
 
-TEST_F (VelmoraMeterCommand, FoldersAreMeteredFileByFileAndSubfoldersOnlyWhenRecursive)
-{
-    const auto album = folder.getChildFile ("album");
-    album.getChildFile ("disc 2").createDirectory();
-    ASSERT_TRUE (writeSound (album.getChildFile ("10 outro.wav"), tone ({ -20.0 }, 1.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-    ASSERT_TRUE (writeSound (album.getChildFile ("2 intro.flac"), tone ({ -20.0 }, 1.0), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
-    ASSERT_TRUE (writeSound (album.getChildFile ("disc 2/1 reprise.ogg"), tone ({ -20.0 }, 1.0), SF_FORMAT_OGG | SF_FORMAT_VORBIS));
-    album.getChildFile ("cover.txt").replaceWithText ("not audio");
-
-    const auto names = [this] (const juce::String& options) {
-        juce::StringArray found;
-        const auto result = json (options + " " + folder.getChildFile ("album").getFullPathName().quoted());
-        for (const auto& f : *result["files"].getArray())
-            found.add (f["file"].toString().fromLastOccurrenceOf ("album/", false, false));
-        return found.joinIntoString ("|");
-    };
-
-    EXPECT_EQ (names (""), "2 intro.flac|10 outro.wav");
-    EXPECT_EQ (names ("--recursive"), "2 intro.flac|10 outro.wav|disc 2/1 reprise.ogg");
-}
-
 TEST_F (VelmoraMeterCommand, PlotIsDrawnAtItsSizeInTheChosenTheme)
 {
     ASSERT_TRUE (writeSound (file ("a.wav"), tone ({ -20.0, -20.0 }, 5.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
@@ -592,8 +487,8 @@ TEST_F (VelmoraMeterCommand, HelpShowsEveryOptionWithAnExampleAndVersionTheBuild
     const auto lines = juce::StringArray::fromLines (help.out);
 
     for (const auto* option :
-         { "--target", "--ceiling", "--trace", "--interval", "--plot",      "--recursive", "--jobs",  "--json", "--jsonl", "--csv",     "--cal",
-           "--align",  "--block",   "--png",   "--mode",     "--ppm-scale", "--needles",   "--theme", "--lang", "--size",  "--version", "--help" })
+         { "--target", "--ceiling", "--trace", "--interval", "--plot", "--recursive", "--skip-unknown", "--stream", "--jobs", "--json", "--jsonl",   "--csv",
+           "--cal",    "--align",   "--block", "--png",      "--mode", "--ppm-scale", "--needles",      "--theme",  "--lang", "--size", "--version", "--help" })
     {
         SCOPED_TRACE (option);
         int at = -1;

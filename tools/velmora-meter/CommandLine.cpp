@@ -1,5 +1,5 @@
 #include "CommandLine.h"
-#include "input/AudioInput.h"
+#include "input/OpenInput.h"
 #include "report/TraceFile.h"
 
 #include "processor/Parameters.h"
@@ -111,6 +111,20 @@ namespace
               o.recursive = true;
               return juce::String();
           } },
+        { "--skip-unknown", nullptr, nullptr,
+          "leave out, without a word, the files of the folders given that are not audio at all\n"
+          "(a cover picture, notes, a video without sound); by default they are listed as not\n"
+          "metered and make the exit status 1",
+          "velmora-meter --skip-unknown --recursive deliveries/",
+          [] (Options& o, const juce::String&) {
+              o.skipUnknown = true;
+              return juce::String();
+          } },
+        { "--stream", nullptr, "N",
+          "which audio stream of a container to meter, counting from 1 (default 1: the first;\n"
+          "a file with fewer is named as not metered)",
+          "velmora-meter --stream 2 programme.mxf",
+          [] (Options& o, const juce::String& v) { return wholeNumber ("--stream", v, 1, 1024, "audio streams", o.stream); } },
         { "--jobs", "-j", "N", "inputs metered at once (default: one per core); the output keeps the order given", "velmora-meter --jobs 2 *.wav",
           [] (Options& o, const juce::String& v) { return wholeNumber ("--jobs", v, 1, 256, "inputs", o.jobs); } },
         { "--json", nullptr, nullptr, "print every reading as one JSON document (null for no value), errors included",
@@ -220,6 +234,9 @@ namespace
         standard output. */
     juce::String checkCombinations (const Options& options, const juce::StringArray& given)
     {
+        if (std::count (options.files.begin(), options.files.end(), juce::String ("-")) > 1)
+            return "- (the standard input) can be given once";
+
         if (given.contains ("--interval") && options.traceFile.isEmpty())
             return "--interval sets the time between the rows of --trace; give --trace FILE too";
 
@@ -237,16 +254,17 @@ namespace
 juce::String usageText()
 {
     juce::String text;
-    text << "usage: velmora-meter [options] [FILE or FOLDER...]\n"
+    text << "usage: velmora-meter [options] [FILE, FOLDER or -...]\n"
             "\n"
-            "Meters audio files ("
-         << readableFormatsText()
-         << "; any number of channels) with Velmora's engine\n"
-            "and prints, per file: integrated loudness, loudness range, maximum momentary and short-term\n"
-            "loudness, maximum true peak and peak-to-loudness ratio; per channel the maximum true peak; and the\n"
-            "maximum VU and PPM readings of the first two channels and their mid (|L + R| / 2). Folders are\n"
-            "metered file by file, in parallel, with a summary table at the end. With no FILE it meters a\n"
-            "built-in reference programme (a 1 kHz alignment tone at -18 dBFS).\n"
+            "Meters audio with Velmora's engine and prints, per input: integrated loudness, loudness range,\n"
+            "maximum momentary and short-term loudness, maximum true peak and peak-to-loudness ratio; per\n"
+            "channel the maximum true peak; and the maximum VU and PPM readings of the first two channels and\n"
+            "their mid (|L + R| / 2). It reads WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus and MP3, and\n"
+            "through FFmpeg's libraries MP4, M4A, MOV, Matroska/WebM, MXF, WavPack, CAF, AC-3, AAC, ALAC and\n"
+            "more, with any number of channels. Folders are metered file by file, in parallel, with a\n"
+            "summary table at the end; every file in them is accounted for. - reads the standard input (a\n"
+            "pipe, a FIFO), which is also read when no FILE is given and it is not a terminal; with no input\n"
+            "at all it meters a built-in reference programme (a 1 kHz alignment tone at -18 dBFS).\n"
             "\n"
             "Loudness follows ITU-R BS.1770 over all channels (surround channels weigh 1.41, the LFE channel\n"
             "is left out; positions from the file's channel map, or L R C LFE Ls Rs). The integrated loudness\n"
@@ -277,8 +295,9 @@ juce::String usageText()
 
     text << "  --                  everything after it is a file\n"
             "\n"
-            "The exit status is 0 when every input was metered, 1 when one could not be (it is named on the\n"
-            "error output with the reason, and the others are still metered), 2 on a usage error.\n";
+            "The exit status is 0 when every input was metered whole, 1 when one could not be, or only in part\n"
+            "(it is named on the error output with the reason, and the others are still metered), 2 on a\n"
+            "usage error.\n";
     return text;
 }
 

@@ -18,6 +18,8 @@ struct Options
     bool help = false;
     bool version = false;
     bool recursive = false;
+    bool skipUnknown = false; // files in folders that are not audio at all go unmentioned
+    int stream = 1; // which audio stream of a container, from 1
     int blockSize = 512;
     int jobs = 0; // 0: one per core
     juce::StringArray files; // files and folders, as given

@@ -2,6 +2,8 @@
 #include "OrderedJobs.h"
 #include "ProgressBar.h"
 #include "input/InputList.h"
+#include "input/OpenInput.h"
+#include "input/ReferenceProgramme.h"
 #include "metering/FileMetering.h"
 #include "report/LoudnessPlot.h"
 #include "report/MeterPicture.h"
@@ -24,7 +26,19 @@ namespace
     {
         MeterOutcome outcome;
         std::optional<MeteredInput> metered;
+        bool ignored = false; // not audio, and not to be mentioned
     };
+
+    OpenedInput openItem (const InputItem& item, int audioStream)
+    {
+        switch (item.source)
+        {
+            case InputItem::Source::reference: return { createReferenceProgramme(), {}, false };
+            case InputItem::Source::standardInput: return openStandardInput (audioStream);
+            case InputItem::Source::file:
+            default: return openAudioFile (item.file, audioStream);
+        }
+    }
 
     juce::StringArray needleNamesOf (const ChannelLayout& layout)
     {
@@ -48,7 +62,8 @@ namespace
     {
     public:
         explicit Run (const Options& o)
-            : options (o), inputs (listInputs (o.files, o.recursive)), severalInputs (inputs.size() > 1), settings { o.calibration, o.target, o.ceilingDbtp },
+            : options (o), inputs (listInputs (o.files, o.recursive, o.files.isEmpty() && standardInputBringsAudio())),
+              severalInputs (inputs.size() > 1), settings { o.calibration, o.target, o.ceilingDbtp },
               textReport (! o.json && o.csvFile != "-" && o.jsonLinesFile != "-"), bar (inputs.size(), isatty (fileno (stderr)) != 0)
         {
         }
@@ -65,11 +80,13 @@ namespace
         RunOutput csv, jsonLines;
         std::vector<MeterOutcome> outcomes;
         bool anyError = false, anyReport = false;
+        size_t delivered = 0;
 
         bool openOutputs();
         Finished meterItem (const InputItem& item, const ProgressCallback& progress) const;
         void writePictures (const InputItem& item, Finished& finished);
         void deliver (size_t index, Finished& finished);
+        void report (const InputItem& item, Finished& finished);
         void finish();
     };
 
@@ -99,16 +116,19 @@ namespace
             return finished;
         }
 
-        auto opened = item.reference ? std::variant<std::unique_ptr<AudioInput>, juce::String> (createReferenceProgramme()) : openAudioFile (item.file);
+        auto opened = openItem (item, options.stream);
 
-        if (auto* reason = std::get_if<juce::String> (&opened))
+        if (opened.input == nullptr)
         {
-            errors.push_back ({ item.name, *reason });
+            // Files of a folder that are not audio at all (a cover picture, notes) go unmentioned
+            // when the user says so.
+            finished.ignored = opened.notAudio && options.skipUnknown && item.inFolder;
+            errors.push_back ({ item.name, opened.problem });
             return finished;
         }
 
-        auto& input = *std::get<0> (opened);
-        const auto name = item.reference ? referenceProgrammeDescription() : item.name;
+        auto& input = *opened.input;
+        const auto name = item.source == InputItem::Source::reference ? referenceProgrammeDescription() : item.name;
 
         std::unique_ptr<TraceFile> trace;
         TraceSink sink;
@@ -136,6 +156,10 @@ namespace
             errors.push_back ({ traceFile.getFullPathName(), "the trace cannot be written there" });
 
         finished.metered = std::move (std::get<MeteredInput> (metered));
+
+        if (const auto& truncation = finished.metered->report.truncation; truncation.isNotEmpty())
+            errors.insert (errors.begin(), { item.name, "is truncated: " + truncation + " (metered to there)" });
+
         finished.outcome.report = finished.metered->report;
         return finished;
     }
@@ -167,10 +191,20 @@ namespace
 
     void Run::deliver (size_t index, Finished& finished)
     {
+        ++delivered;
+
+        if (! finished.ignored)
+            report (inputs[index], finished);
+
+        bar.update (static_cast<double> (delivered) / static_cast<double> (inputs.size()), delivered);
+    }
+
+    void Run::report (const InputItem& item, Finished& finished)
+    {
         auto& outcome = finished.outcome;
 
         if (outcome.report)
-            writePictures (inputs[index], finished);
+            writePictures (item, finished);
 
         bar.clear();
 
@@ -187,7 +221,6 @@ namespace
         csv.write (formatCsvLine (outcome, settings));
         anyError = anyError || ! outcome.errors.empty();
         outcomes.push_back (std::move (outcome));
-        bar.update (static_cast<double> (outcomes.size()) / static_cast<double> (inputs.size()), outcomes.size());
     }
 
     void Run::finish()
@@ -227,7 +260,7 @@ namespace
 
         runInOrder<Finished> (
             weights, jobs, [this] (size_t index, const ProgressCallback& progress) { return meterItem (inputs[index], progress); },
-            [this] (size_t index, Finished& finished) { deliver (index, finished); }, [this] (double fraction) { bar.update (fraction, outcomes.size()); });
+            [this] (size_t index, Finished& finished) { deliver (index, finished); }, [this] (double fraction) { bar.update (fraction, delivered); });
 
         finish();
         return anyError ? 1 : 0;

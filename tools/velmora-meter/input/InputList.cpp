@@ -1,5 +1,4 @@
 #include "InputList.h"
-#include "AudioInput.h"
 
 #include <algorithm>
 
@@ -10,48 +9,81 @@ namespace
 {
     juce::File resolve (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); }
 
+    /** Hidden files and anything in a hidden folder (".git", a file manager's "._" copies of
+        resource forks) are not the folder's content. */
+    bool isHidden (const juce::File& file, const juce::File& folder)
+    {
+        for (auto f = file; f != folder && f.getFullPathName().length() > folder.getFullPathName().length(); f = f.getParentDirectory())
+            if (f.getFileName().startsWithChar ('.'))
+                return true;
+
+        return false;
+    }
+
     void addFolder (std::vector<InputItem>& items, const juce::String& argument, const juce::File& folder, bool recursive)
     {
-        auto found = folder.findChildFiles (juce::File::findFiles, recursive, "*", juce::File::FollowSymlinks::noCycles);
-        std::vector<juce::File> audio;
+        std::vector<juce::File> found;
 
-        for (const auto& f : found)
-            if (hasAudioFileExtension (f) && ! f.getFileName().startsWithChar ('.'))
-                audio.push_back (f);
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, recursive, "*", juce::File::FollowSymlinks::noCycles))
+            if (! isHidden (f, folder))
+                found.push_back (f);
 
-        std::sort (audio.begin(), audio.end(),
+        std::sort (found.begin(), found.end(),
                    [] (const juce::File& a, const juce::File& b) { return a.getFullPathName().compareNatural (b.getFullPathName()) < 0; });
 
-        if (audio.empty())
+        if (found.empty())
         {
-            items.push_back ({ argument,
-                               folder,
-                               false,
-                               recursive ? "is a folder with no audio files in it or in its subfolders"
-                                         : "is a folder with no audio files in it (--recursive looks into its subfolders)",
-                               1,
-                               {} });
+            InputItem empty;
+            empty.name = argument;
+            empty.file = folder;
+            empty.problem =
+                recursive ? "is a folder with no files in it or in its subfolders" : "is a folder with no files in it (--recursive looks into its subfolders)";
+            items.push_back (empty);
             return;
         }
 
         const auto prefix = argument.endsWithChar ('/') ? argument : argument + "/";
 
-        for (const auto& f : audio)
+        for (const auto& f : found)
         {
-            const auto relative = f.getRelativePathFrom (folder);
-            const auto stem = f.getSiblingFile (f.getFileNameWithoutExtension()).getRelativePathFrom (folder).replaceCharacter ('/', '-');
-            items.push_back ({ prefix + relative, f, false, {}, std::max<juce::int64> (1, f.getSize()), stem });
+            InputItem item;
+            item.name = prefix + f.getRelativePathFrom (folder);
+            item.file = f;
+            item.size = std::max<juce::int64> (1, f.getSize());
+            item.stem = f.getSiblingFile (f.getFileNameWithoutExtension()).getRelativePathFrom (folder).replaceCharacter ('/', '-');
+            item.inFolder = true;
+            items.push_back (item);
         }
+    }
+
+    InputItem standardInput()
+    {
+        InputItem item;
+        item.name = standardInputName;
+        item.source = InputItem::Source::standardInput;
+        item.stem = "stdin";
+        return item;
     }
 }
 
-std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recursive)
+std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recursive, bool standardInputGiven)
 {
     std::vector<InputItem> items;
 
     if (arguments.isEmpty())
     {
-        items.push_back ({ {}, {}, true, {}, 1, "reference" });
+        if (standardInputGiven)
+        {
+            items.push_back (standardInput());
+        }
+        else
+        {
+            InputItem reference;
+            reference.source = InputItem::Source::reference;
+            reference.stem = "reference";
+            items.push_back (reference);
+        }
+
         return items;
     }
 
@@ -59,10 +91,23 @@ std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recu
     {
         const auto file = resolve (argument);
 
-        if (file.isDirectory())
+        if (argument == "-")
+        {
+            items.push_back (standardInput());
+        }
+        else if (file.isDirectory())
+        {
             addFolder (items, argument, file, recursive);
+        }
         else
-            items.push_back ({ argument, file, false, {}, std::max<juce::int64> (1, file.getSize()), file.getFileNameWithoutExtension() });
+        {
+            InputItem item;
+            item.name = argument;
+            item.file = file;
+            item.size = std::max<juce::int64> (1, file.getSize());
+            item.stem = file.getFileNameWithoutExtension();
+            items.push_back (item);
+        }
     }
 
     return items;

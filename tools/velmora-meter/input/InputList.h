@@ -7,26 +7,39 @@
 namespace velmora::cli
 {
 
-/** One input of a run: a file as named on the command line or found in a folder, the built-in
-    reference programme, or an argument that names nothing to meter (with the reason). */
+/** One input of a run: a file as named on the command line or found in a folder, the standard
+    input, the built-in reference programme, or an argument that names nothing to meter (with the
+    reason). */
 struct InputItem
 {
+    enum class Source
+    {
+        file,
+        standardInput,
+        reference
+    };
+
     juce::String name; // as shown in the reports
     juce::File file;
-    bool reference = false;
+    Source source = Source::file;
     juce::String problem; // not empty: this argument cannot be metered
     juce::int64 size = 1; // its share of the overall progress
     juce::String stem; // what names its outputs when several inputs share an output name
+    bool inFolder = false; // found in a folder given, not named itself
 };
 
-/** The inputs of a run in the order given: each folder replaced by the audio files in it (in its
-    subfolders too when `recursive`), sorted by name; a folder with none is an input with a problem.
-    No argument at all gives the reference programme. */
-std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recursive);
+/** The inputs of a run in the order given: "-" the standard input, each folder replaced by every
+    file in it (in its subfolders too when `recursive`; hidden files and folders left out), sorted by
+    name; a folder with no files is an input with a problem. No argument at all gives the standard
+    input when it brings audio (`standardInputGiven`), else the reference programme. */
+std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recursive, bool standardInputGiven);
 
 /** Where the output of one input goes: the file named, or when several inputs share it, that name
     with the input's stem added (its file name without the extension; for a file found in a folder,
     its path within the folder with '-' between the parts). */
 juce::File outputFileFor (const juce::String& outputName, const InputItem& input, bool severalInputs);
+
+/** What the standard input is called in the reports. */
+inline const char* const standardInputName = "standard input";
 
 } // namespace velmora::cli

@@ -43,14 +43,16 @@ std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const ju
 
         metering.feed (decoded.channels(), got);
 
-        if (progress)
+        if (progress && declared > 1.0)
             progress (std::min (1.0, static_cast<double> (metering.getPosition()) / declared));
 
         if (got < decodeFrames)
             break;
     }
 
-    return metering.finish (name);
+    auto metered = metering.finish (name);
+    metered.report.truncation = input.getTruncation();
+    return metered;
 }
 
 } // namespace velmora::cli

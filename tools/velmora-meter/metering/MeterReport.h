@@ -34,6 +34,7 @@ struct MeterReport
     double sampleRate = 0.0;
     int channels = 0;
     double seconds = 0.0;
+    juce::String truncation; // how it falls short of the length it declares, if it does
     std::optional<double> integrated; // LUFS, from the gating blocks' powers
     std::optional<double> rangeLow; // LUFS: short-term loudness at the 10th percentile
     std::optional<double> rangeHigh; // LUFS: at the 95th percentile

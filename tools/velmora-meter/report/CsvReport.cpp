@@ -29,11 +29,17 @@ juce::String formatCsvLine (const MeterOutcome& outcome, const ReportSettings& s
     if (! outcome.report)
         return csvText (outcome.errors.front().source) + "," + csvText (outcome.errors.front().reason) + juce::String::repeatedString (",", 17) + "\n";
 
+    // A metered input's row says what went wrong with it too (truncated, a trace that could not be written).
+    juce::StringArray problems;
+    for (const auto& e : outcome.errors)
+        problems.add (e.reason);
+
     const auto& r = *outcome.report;
     juce::StringArray fields;
-    fields.addArray ({ csvText (r.source), juce::String(), juce::String (r.sampleRate, 0), juce::String (r.channels), csvNumber (r.seconds),
-                       csvNumber (r.integrated), csvNumber (r.loudnessRange()), csvNumber (r.rangeLow), csvNumber (r.rangeHigh), csvNumber (r.maximumMomentary),
-                       csvNumber (r.maximumShortTerm), csvNumber (r.maximumTruePeak()), csvNumber (r.peakToLoudnessRatio()) });
+    fields.addArray ({ csvText (r.source), problems.isEmpty() ? juce::String() : csvText (problems.joinIntoString ("; ")), juce::String (r.sampleRate, 0),
+                       juce::String (r.channels), csvNumber (r.seconds), csvNumber (r.integrated), csvNumber (r.loudnessRange()), csvNumber (r.rangeLow),
+                       csvNumber (r.rangeHigh), csvNumber (r.maximumMomentary), csvNumber (r.maximumShortTerm), csvNumber (r.maximumTruePeak()),
+                       csvNumber (r.peakToLoudnessRatio()) });
 
     if (settings.target.has_value())
     {

@@ -45,6 +45,9 @@ namespace
 
         file->setProperty ("seconds", std::round (report.seconds * 1000.0) / 1000.0);
 
+        if (report.truncation.isNotEmpty())
+            file->setProperty ("truncated", report.truncation);
+
         auto* loudness = new juce::DynamicObject();
         loudness->setProperty ("integratedLufs", jsonNumber (report.integrated));
         loudness->setProperty ("loudnessRangeLu", jsonNumber (report.loudnessRange()));

@@ -7,10 +7,11 @@ namespace
 {
     constexpr int labelWidth = 34;
 
+    /** A figure to a tenth; "no value" where there is none. */
     juce::String number (const std::optional<double>& value, bool withSign)
     {
         if (! value.has_value())
-            return "-inf";
+            return "no value";
 
         const double rounded = std::round (*value * 10.0) / 10.0;
         const auto text = juce::String (rounded == 0.0 ? 0.0 : rounded, 1);
@@ -38,8 +39,9 @@ namespace
     {
         auto text = "  " + label.paddedRight (' ', labelWidth);
 
+        // A channel's needle or peak has no value only when it never left its rest: silence.
         for (const auto& c : channels)
-            text << number (c.*field, withSign).paddedLeft (' ', 8);
+            text << ((c.*field).has_value() ? number (c.*field, withSign) : juce::String ("silent")).paddedLeft (' ', 8);
 
         return text + "  " + unit + "\n";
     }
@@ -93,13 +95,14 @@ juce::String formatText (const MeterReport& report, const ReportSettings& settin
     juce::String text;
     text << report.source << "\n"
          << "  " << juce::String (report.sampleRate, 0) << " Hz, " << channelsText (report) << ", " << juce::String (report.seconds, 1) << " s\n"
+         << (report.truncation.isNotEmpty() ? "  truncated: " + report.truncation + "\n" : juce::String())
          << line ("Integrated loudness", loudnessText (report.integrated))
          << line ("Loudness range",
                   range ? number (range, false) + " LU (" + number (report.rangeLow, false) + " to " + number (report.rangeHigh, false) + " LUFS)"
                         : juce::String ("no value (shorter than 3 s, or silent)"))
          << line ("Maximum momentary loudness", loudnessText (report.maximumMomentary))
          << line ("Maximum short-term loudness", loudnessText (report.maximumShortTerm))
-         << line ("Maximum true peak", report.maximumTruePeak() ? number (report.maximumTruePeak(), false) + " dBTP" : juce::String ("-inf (silent)"))
+         << line ("Maximum true peak", report.maximumTruePeak() ? number (report.maximumTruePeak(), false) + " dBTP" : juce::String ("no value (silent)"))
          << line ("Peak-to-loudness ratio", report.peakToLoudnessRatio() ? number (report.peakToLoudnessRatio(), false) + " LU" : juce::String ("no value"));
 
     if (settings.target.has_value())
@@ -129,8 +132,8 @@ juce::String formatSummary (const std::vector<MeterOutcome>& outcomes, const Rep
     const auto cell = [] (const juce::String& text, int width) { return text.paddedLeft (' ', width); };
 
     juce::String text;
-    text << juce::String ("file").paddedRight (' ', nameWidth) << cell ("I LUFS", 9) << cell ("LRA LU", 9) << cell ("max M", 8) << cell ("max S", 8)
-         << cell ("TP dBTP", 9) << cell ("PLR LU", 8);
+    text << juce::String ("file").paddedRight (' ', nameWidth) << cell ("I LUFS", 9) << cell ("LRA LU", 9) << cell ("max M", 9) << cell ("max S", 9)
+         << cell ("TP dBTP", 9) << cell ("PLR LU", 9);
 
     if (withTarget)
         text << cell ("gain dB", 9) << "  to " << juce::String (settings.target->lufs, 1) << " LUFS, ceiling " << number (settings.ceilingDbtp, false)
@@ -151,9 +154,9 @@ juce::String formatSummary (const std::vector<MeterOutcome>& outcomes, const Rep
         }
 
         const auto& r = *outcome.report;
-        text << cell (number (r.integrated, false), 9) << cell (number (r.loudnessRange(), false), 9) << cell (number (r.maximumMomentary, false), 8)
-             << cell (number (r.maximumShortTerm, false), 8) << cell (number (r.maximumTruePeak(), false), 9)
-             << cell (number (r.peakToLoudnessRatio(), false), 8);
+        text << cell (number (r.integrated, false), 9) << cell (number (r.loudnessRange(), false), 9) << cell (number (r.maximumMomentary, false), 9)
+             << cell (number (r.maximumShortTerm, false), 9) << cell (number (r.maximumTruePeak(), false), 9)
+             << cell (number (r.peakToLoudnessRatio(), false), 9);
 
         if (withTarget)
         {
@@ -161,8 +164,11 @@ juce::String formatSummary (const std::vector<MeterOutcome>& outcomes, const Rep
                 text << cell (number (reached->gainDb, true), 9)
                      << (reached->withinCeiling ? juce::String() : "  over the ceiling: at most " + number (reached->largestGainDb, true));
             else
-                text << cell ("-", 9);
+                text << cell (number (std::nullopt, true), 9);
         }
+
+        if (r.truncation.isNotEmpty())
+            text << "  truncated";
 
         text << "\n";
     }

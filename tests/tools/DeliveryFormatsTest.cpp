@@ -1,0 +1,151 @@
+// The containers and codecs of delivery, read through FFmpeg's libraries: small files made here with
+// Debian's ffmpeg from a WAV, each read to the loudness of the WAV it came from.
+
+#include "MeterCommand.h"
+
+#include <map>
+
+using namespace velmora::test;
+
+namespace
+{
+/** Six seconds of something like music: two partials and a little noise under a slow swell, each
+    channel at its own level. */
+Channels programme (const std::vector<double>& levelsDbfs)
+{
+    const double rate = 48000.0;
+    const auto length = static_cast<size_t> (samplesFor (rate, 6.0));
+    juce::Random noise (1234);
+    Channels channels;
+
+    for (size_t c = 0; c < levelsDbfs.size(); ++c)
+    {
+        std::vector<float> x (length);
+
+        for (size_t n = 0; n < length; ++n)
+        {
+            const double t = static_cast<double> (n) / rate;
+            const double swell = 0.6 + 0.4 * std::sin (2.0 * pi * 0.5 * t);
+            const double partials = 0.6 * std::sin (2.0 * pi * 220.0 * t) + 0.3 * std::sin (2.0 * pi * 1375.0 * t + static_cast<double> (c));
+            x[n] = static_cast<float> (fromDecibels (levelsDbfs[c]) * swell * (partials + 0.1 * (noise.nextDouble() * 2.0 - 1.0)));
+        }
+
+        channels.push_back (x);
+    }
+
+    return channels;
+}
+
+juce::String layoutOf (const juce::var& report)
+{
+    juce::StringArray names;
+    for (const auto& name : *report["layout"].getArray())
+        names.add (name.toString());
+    return names.joinIntoString (" ");
+}
+}
+
+TEST_F (VelmoraMeterCommand, DeliveryFormatsReadToTheLoudnessOfTheirSource)
+{
+    const std::vector<int> fivePointOne { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT,     SF_CHANNEL_MAP_CENTER,
+                                          SF_CHANNEL_MAP_LFE,  SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT };
+    ASSERT_TRUE (writeSound (file ("mono.wav"), programme ({ -16.0 }), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    ASSERT_TRUE (writeSound (file ("stereo.wav"), programme ({ -14.0, -19.0 }), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    ASSERT_TRUE (writeSound (file ("surround.wav"), programme ({ -18.0, -20.0, -16.0, -12.0, -24.0, -26.0 }), SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000.0,
+                             fivePointOne));
+
+    struct Case
+    {
+        const char* name;
+        const char* source;
+        const char* encoding; // ffmpeg's options between the input and the output
+        bool lossless;
+        double seconds; // what a gapless file reads; 0: not checked (the codec's delay stays)
+    };
+    const Case cases[] = {
+        { "aac.m4a", "stereo", "-c:a aac -b:a 256k", false, 6.0 },
+        { "aac-no-edit-list.m4a", "stereo", "-c:a aac -b:a 256k -use_editlist 0", false, 0.0 },
+        { "aac-5.1.mp4", "surround", "-c:a aac -b:a 512k", false, 6.0 },
+        { "alac.m4a", "stereo", "-c:a alac", true, 6.0 },
+        { "alac-mono.mov", "mono", "-c:a alac", true, 6.0 },
+        { "pcm.mov", "stereo", "-c:a pcm_s24le", true, 6.0 },
+        { "flac-5.1.mkv", "surround", "-c:a flac", true, 6.0 },
+        { "float.mkv", "stereo", "-c:a pcm_f32le", true, 6.0 },
+        { "opus.mkv", "stereo", "-c:a libopus -b:a 256k", false, 6.0 },
+        { "opus-mono.webm", "mono", "-c:a libopus -b:a 128k", false, 6.0 },
+        { "aac.mkv", "stereo", "-c:a aac -b:a 256k", false, 0.0 },
+        { "ac3-5.1.ac3", "surround", "-c:a ac3 -b:a 640k", false, 0.0 },
+        { "wavpack.wv", "stereo", "-c:a wavpack", true, 6.0 },
+        { "wavpack-5.1.wv", "surround", "-c:a wavpack", true, 6.0 },
+        { "pcm-opatom.mxf", "mono", "-c:a pcm_s24le -f mxf_opatom", true, 6.0 },
+    };
+
+    std::map<juce::String, juce::var> sources;
+    for (const auto* source : { "mono", "stereo", "surround" })
+        sources[source] = json (path ((juce::String (source) + ".wav").toRawUTF8()))["files"][0];
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto made = runShell ("ffmpeg -nostdin -loglevel error -i " + path ((juce::String (c.source) + ".wav").toRawUTF8()) + " " + c.encoding + " -y "
+                                    + path (c.name));
+        ASSERT_EQ (made.status, 0) << made.err;
+
+        const auto report = json (path (c.name))["files"][0];
+        const auto& source = sources[c.source];
+        const double tolerance = c.lossless ? 0.01 : 0.1;
+
+        EXPECT_EQ (layoutOf (report), layoutOf (source));
+        EXPECT_NEAR (number (report["loudness"], "integratedLufs"), number (source["loudness"], "integratedLufs"), tolerance);
+        EXPECT_NEAR (number (report["loudness"], "maximumShortTermLufs"), number (source["loudness"], "maximumShortTermLufs"), tolerance);
+
+        if (c.lossless)
+        {
+            EXPECT_NEAR (number (report["loudness"], "maximumTruePeakDbtp"), number (source["loudness"], "maximumTruePeakDbtp"), 0.01);
+        }
+
+        if (c.seconds > 0.0)
+        {
+            EXPECT_DOUBLE_EQ (number (report, "seconds"), c.seconds);
+        }
+    }
+
+    // An MXF as broadcasters deliver it, with its picture: the sound is read.
+    const auto mxf = runShell ("ffmpeg -nostdin -loglevel error -f lavfi -i color=black:s=720x576:r=25:d=6 -i " + path ("stereo.wav")
+                               + " -map 0:v -map 1:a -c:v mpeg2video -c:a pcm_s24le -f mxf -y " + path ("picture.mxf"));
+    ASSERT_EQ (mxf.status, 0) << mxf.err;
+    const auto fromMxf = json (path ("picture.mxf"))["files"][0];
+    EXPECT_NEAR (number (fromMxf["loudness"], "integratedLufs"), number (sources["stereo"]["loudness"], "integratedLufs"), 0.01);
+}
+
+TEST_F (VelmoraMeterCommand, StreamChoosesAmongAContainersAudioStreams)
+{
+    ASSERT_TRUE (writeSound (file ("loud.wav"), tone ({ -14.0, -14.0 }, 4.0, 48000.0, 0.0), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    ASSERT_TRUE (writeSound (file ("quiet.wav"), tone ({ -30.0 }, 4.0, 48000.0, 0.0), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    const auto made = runShell ("ffmpeg -nostdin -loglevel error -i " + path ("loud.wav") + " -i " + path ("quiet.wav") + " -map 0:a -map 1:a -c:a flac -y "
+                                + path ("two.mkv"));
+    ASSERT_EQ (made.status, 0) << made.err;
+
+    struct Case
+    {
+        const char* option;
+        int status;
+        double integrated;
+        const char* layout;
+    };
+    const Case cases[] = { { "", 0, -14.0, "left right" }, { "--stream 1", 0, -14.0, "left right" }, { "--stream 2", 0, -33.0, "mono" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.option);
+        const auto report = json (juce::String (c.option) + " " + path ("two.mkv"), c.status)["files"][0];
+        EXPECT_NEAR (number (report["loudness"], "integratedLufs"), c.integrated, 0.05);
+        EXPECT_EQ (layoutOf (report), c.layout);
+    }
+
+    // A stream that is not there, in a container or in a file of one stream, is named as such.
+    const auto missing = runMeter ("--stream 3 " + path ("two.mkv") + " " + path ("loud.wav"));
+    EXPECT_EQ (missing.status, 1);
+    EXPECT_TRUE (missing.err.contains ("two.mkv: has 2 audio streams, not the 3 --stream asks for")) << missing.err;
+    EXPECT_TRUE (missing.err.contains ("loud.wav: has one audio stream, not the 3 --stream asks for")) << missing.err;
+}

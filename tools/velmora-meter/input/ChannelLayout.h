@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace velmora::cli
+{
+
+/** The channels of an input: a name and a loudness weight for each (ITU-R BS.1770: front 1.0,
+    surround 1.41, LFE 0). */
+struct ChannelLayout
+{
+    juce::StringArray names;
+    std::vector<double> weights;
+};
+
+/** The layout of an input by the positions its channel map gives (libsndfile's SF_CHANNEL_MAP_
+    values, which the other readers translate into), or, with no map, by the usual order for its
+    channel count: L R C LFE Ls Rs for 5.1, L R C LFE Lrs Rrs Ls Rs for 7.1, and so on. */
+ChannelLayout channelLayoutFor (int channels, const std::vector<int>& positions);
+
+} // namespace velmora::cli

@@ -1,0 +1,131 @@
+#include "OpenInput.h"
+#include "MediaInput.h"
+#include "SoundFileInput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora::cli
+{
+
+namespace
+{
+    OpenedInput refused (const juce::String& problem, bool notAudio = false) { return { nullptr, problem, notAudio }; }
+
+    OpenedInput accepted (Opening opening, int audioStream, bool severalStreamsPossible)
+    {
+        if (audioStream > 1 && ! severalStreamsPossible)
+            return refused ("has one audio stream, not the " + juce::String (audioStream) + " --stream asks for");
+
+        return { std::move (opening.input), {}, false };
+    }
+
+    /** Why an input neither reader could open cannot be metered: what FFmpeg's libraries found in a
+        container they read through (no audio, a codec they cannot decode); else what libsndfile found
+        wrong with a format it knows; else that it is not audio. */
+    OpenedInput refusalOf (const Opening& sound, const Opening& media)
+    {
+        if (media.containerRead || (media.recognised && ! sound.recognised))
+            return refused (media.problem, ! media.recognised);
+
+        if (sound.recognised)
+            return refused (sound.problem);
+
+        if (media.problem.startsWith ("is not audio"))
+            return refused (media.problem, true);
+
+        return refused ("is not audio: it is in no format that can be read (" + readableFormatsText() + ")", true);
+    }
+
+    OpenedInput openStream (std::shared_ptr<ByteSource> source, const juce::String& name, int audioStream)
+    {
+        char first = 0;
+
+        if (source->read (&first, 1) <= 0)
+            return refused ("is empty");
+
+        source->seek (0);
+        auto sound = openSoundStream (source);
+
+        if (sound.input != nullptr)
+            return accepted (std::move (sound), audioStream, false);
+
+        // FFmpeg's libraries look at what libsndfile cannot read, from the start again.
+        if (! source->seek (0))
+            return sound.recognised ? refused (sound.problem)
+                                    : refused ("cannot be read as a stream: its first " + juce::String (ByteSource::keptHead >> 20)
+                                               + " MB were read through without recognising it");
+
+        auto media = openMediaInput (std::move (source), name, audioStream);
+
+        if (media.input != nullptr)
+            return accepted (std::move (media), audioStream, true);
+
+        return refusalOf (sound, media);
+    }
+}
+
+OpenedInput openAudioFile (const juce::File& file, int audioStream)
+{
+    if (file.isDirectory())
+        return refused ("is a folder, not an audio file");
+
+    struct stat status
+    {
+    };
+    if (stat (file.getFullPathName().toRawUTF8(), &status) != 0)
+        return refused ("no such file");
+
+    if (! file.hasReadAccess())
+        return refused ("cannot be read (no permission to open it)");
+
+    if (S_ISFIFO (status.st_mode) || S_ISSOCK (status.st_mode) || S_ISCHR (status.st_mode))
+    {
+        const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+        if (descriptor < 0)
+            return refused ("cannot be opened");
+
+        return openStream (ByteSource::forStream (descriptor), file.getFileName(), audioStream);
+    }
+
+    if (status.st_size == 0)
+        return refused ("is empty");
+
+    auto sound = openSoundFile (file);
+
+    if (sound.input != nullptr)
+        return accepted (std::move (sound), audioStream, false);
+
+    auto source = ByteSource::openFile (file);
+
+    if (source == nullptr)
+        return refused ("cannot be opened");
+
+    // What libsndfile does not read (or reads as damaged), FFmpeg's libraries may.
+    auto media = openMediaInput (std::move (source), file.getFileName(), audioStream);
+
+    if (media.input != nullptr)
+        return accepted (std::move (media), audioStream, true);
+
+    return refusalOf (sound, media);
+}
+
+OpenedInput openStandardInput (int audioStream) { return openStream (ByteSource::forStream (STDIN_FILENO), "-", audioStream); }
+
+bool standardInputBringsAudio()
+{
+    struct stat status
+    {
+    };
+
+    if (fstat (STDIN_FILENO, &status) != 0 || isatty (STDIN_FILENO) != 0)
+        return false;
+
+    return S_ISFIFO (status.st_mode) || S_ISSOCK (status.st_mode) || S_ISREG (status.st_mode);
+}
+
+juce::String readableFormatsText() { return soundFileFormatsText() + "; " + mediaFormatsText(); }
+
+} // namespace velmora::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "AudioInput.h"
+
+#include <memory>
+
+namespace velmora::cli
+{
+
+/** An input opened for metering, or why it cannot be; `notAudio` when no reader recognises it as
+    audio at all (text, an image, a video without sound), as opposed to audio that is damaged or
+    cannot be decoded. */
+struct OpenedInput
+{
+    std::unique_ptr<AudioInput> input;
+    juce::String problem;
+    bool notAudio = false;
+};
+
+/** Opens a file named on the command line or found in a folder: libsndfile reads the formats it
+    knows, FFmpeg's libraries the others. A FIFO, a pipe or a socket given by name is read as a
+    stream. `audioStream` chooses among a container's audio streams (from 1). */
+OpenedInput openAudioFile (const juce::File& file, int audioStream);
+
+/** Opens the standard input as a stream, its format told by its content. */
+OpenedInput openStandardInput (int audioStream);
+
+/** Whether the standard input brings something to meter when no file is given: a pipe, a FIFO, a
+    socket or a redirected file, not a terminal or a device such as /dev/null. */
+bool standardInputBringsAudio();
+
+/** The formats that can be read, in words, for messages and the help. */
+juce::String readableFormatsText();
+
+} // namespace velmora::cli

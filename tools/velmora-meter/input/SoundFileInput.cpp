@@ -1,0 +1,272 @@
+#include "SoundFileInput.h"
+#include "DeclaredData.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+
+namespace velmora::cli
+{
+
+namespace
+{
+    /** The decoder's own words, when they say more than that something failed. */
+    juce::String decoderWords (const char* text)
+    {
+        const auto words = juce::String (text).trim();
+
+        if (words.isEmpty() || words.containsIgnoreCase ("unspecified") || words.containsIgnoreCase ("no error"))
+            return {};
+
+        return " (" + words.trimCharactersAtEnd (".") + ")";
+    }
+
+    /** A file or stream decoded by libsndfile. */
+    class SoundFileInput final : public AudioInput
+    {
+    public:
+        SoundFileInput (SNDFILE* openedFile, const SF_INFO& info, ChannelLayout channelLayout, std::shared_ptr<void> streamSource,
+                        std::optional<DeclaredData> data, juce::int64 fileBytes)
+            : file (openedFile), stream (std::move (streamSource)), declaredData (data), fileSize (fileBytes),
+              estimatedLength ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG), unknownLength (info.frames == SF_COUNT_MAX),
+              floatingPoint ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT || (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE)
+        {
+            sampleRate = info.samplerate;
+            layout = std::move (channelLayout);
+            declaredFrames = unknownLength || stream != nullptr ? 0 : info.frames;
+        }
+
+        ~SoundFileInput() override { sf_close (file); }
+
+        int read (float* const* channels, int count) override
+        {
+            const int channelCount = getChannelCount();
+            interleaved.resize (static_cast<size_t> (count) * static_cast<size_t> (channelCount));
+            const auto got = static_cast<int> (sf_readf_float (file, interleaved.data(), count));
+
+            if (sf_error (file) != SF_ERR_NO_ERROR)
+                return fail ("is damaged: decoding stops after " + positionText (seconds (framesRead)) + decoderWords (sf_strerror (file)));
+
+            deinterleave (channels, got, channelCount);
+
+            if (floatingPoint)
+                if (const int wild = firstWildSample (channels, got, channelCount); wild >= 0)
+                    return fail ("is damaged: at " + positionText (seconds (framesRead + wild))
+                                 + " it holds samples that are not numbers or lie 60 dB or more over full scale");
+
+            framesRead += got;
+
+            if (got < count)
+                noteTheEnd();
+
+            return got;
+        }
+
+    private:
+        SNDFILE* file;
+        std::shared_ptr<void> stream; // what libsndfile reads a stream through (the callbacks below)
+        std::optional<DeclaredData> declaredData;
+        juce::int64 fileSize;
+        bool estimatedLength, unknownLength, floatingPoint;
+        juce::int64 framesRead = 0;
+        std::vector<float> interleaved;
+
+        double seconds (juce::int64 frames) const { return static_cast<double> (frames) / sampleRate; }
+
+        /** At the end: whether the input holds less than it declares. A stream is not held to its
+            header's length; an Ogg stream whose last page is missing has no length; a sample file's
+            header declares its samples' length in bytes; MP3 ends about where it says (its length
+            may be an estimate). */
+        void noteTheEnd()
+        {
+            if (stream != nullptr)
+                return;
+
+            const auto held = positionText (seconds (framesRead));
+
+            if (unknownLength)
+            {
+                truncation = "its stream breaks off after " + held + " without its last page";
+                return;
+            }
+
+            if (declaredData && declaredData->start + declaredData->length > fileSize)
+            {
+                const auto present = static_cast<double> (std::max<juce::int64> (1, fileSize - declaredData->start));
+                const double declared = seconds (framesRead) * static_cast<double> (declaredData->length) / present;
+                truncation = "it ends after " + held + " of the " + positionText (declared) + " its header declares";
+                return;
+            }
+
+            const auto expected = estimatedLength ? static_cast<juce::int64> (0.99 * static_cast<double> (declaredFrames)) : declaredFrames;
+
+            if (framesRead < expected)
+                truncation = "it ends after " + held + " of the " + positionText (seconds (declaredFrames)) + " it declares";
+        }
+
+        /** The first frame with a sample a float file cannot sensibly hold, or -1. */
+        static int firstWildSample (const float* const* channels, int frames, int channelCount) noexcept
+        {
+            for (int c = 0; c < channelCount; ++c)
+            {
+                const float* x = channels[c];
+                bool wild = false;
+
+                // Not-a-number fails the comparison too.
+                for (int n = 0; n < frames; ++n)
+                    wild |= ! (std::abs (x[n]) < 1000.0f);
+
+                if (wild)
+                    for (int n = 0; n < frames; ++n)
+                        if (! (std::abs (x[n]) < 1000.0f))
+                            return n;
+            }
+
+            return -1;
+        }
+
+        void deinterleave (float* const* channels, int frames, int channelCount) const noexcept
+        {
+            const float* in = interleaved.data();
+
+            if (channelCount == 2)
+            {
+                float* left = channels[0];
+                float* right = channels[1];
+
+                for (int n = 0; n < frames; ++n)
+                {
+                    left[n] = in[2 * n];
+                    right[n] = in[2 * n + 1];
+                }
+
+                return;
+            }
+
+            for (int c = 0; c < channelCount; ++c)
+            {
+                float* out = channels[c];
+
+                for (int n = 0; n < frames; ++n)
+                    out[n] = in[n * channelCount + c];
+            }
+        }
+    };
+
+    Opening refusal (const juce::String& problem, bool recognised = true) { return { nullptr, problem, recognised }; }
+
+    Opening openingError (int code)
+    {
+        const auto words = juce::String (sf_strerror (nullptr)).trim();
+
+        if (code == SF_ERR_UNRECOGNISED_FORMAT)
+            return refusal ("is not in a format libsndfile reads", false);
+
+        if (code == SF_ERR_UNSUPPORTED_ENCODING)
+            return refusal ("is in a format whose encoding cannot be decoded", false);
+
+        // The containers' parsers say what they found wrong ("Error in WAV file. No 'data' chunk marker.").
+        if (words.startsWith ("Error in "))
+            return refusal ("is damaged: " + words.trimCharactersAtEnd (".").replace (". ", ": "));
+
+        return refusal ("is damaged, or not in a format that can be read (" + soundFileFormatsText() + ")");
+    }
+
+    Opening opened (SNDFILE* sound, const SF_INFO& info, std::shared_ptr<void> stream, std::optional<DeclaredData> data, juce::int64 fileSize)
+    {
+        if (auto problem = refusalOfShape (info.samplerate, info.channels); problem.isNotEmpty())
+        {
+            sf_close (sound);
+            return refusal (problem);
+        }
+
+        if (info.frames < 0)
+        {
+            sf_close (sound);
+            return refusal ("declares a negative length");
+        }
+
+        std::vector<int> map (static_cast<size_t> (info.channels), 0);
+        const bool mapped = sf_command (sound, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int> (map.size() * sizeof (int))) == SF_TRUE;
+        auto layout = channelLayoutFor (info.channels, mapped ? map : std::vector<int> {});
+
+        return { std::make_unique<SoundFileInput> (sound, info, std::move (layout), std::move (stream), data, fileSize), {}, true };
+    }
+
+    /** A stream as libsndfile reads it. Its length is unknown: libsndfile is told that it ends where
+        the header says the samples end, or, where the header does not say, at a length no header
+        can declare. libsndfile looks for chunks after the samples before it reads them; on a
+        stream it finds none there, without reading through the samples to look, so that it can
+        still go back to them. */
+    struct StreamReading
+    {
+        std::shared_ptr<ByteSource> source;
+        int64_t length = INT64_MAX / 4;
+        int64_t position = 0;
+    };
+
+    sf_count_t streamLength (void* reading) { return static_cast<StreamReading*> (reading)->length; }
+
+    sf_count_t streamSeek (sf_count_t offset, int whence, void* opaque)
+    {
+        auto& reading = *static_cast<StreamReading*> (opaque);
+        const auto target = whence == SEEK_SET ? offset : whence == SEEK_CUR ? reading.position + offset : -1;
+
+        if (target < 0 || (target < reading.source->tell() && ! reading.source->seek (target)))
+            return -1;
+
+        reading.position = target;
+        return target;
+    }
+
+    sf_count_t streamRead (void* into, sf_count_t count, void* opaque)
+    {
+        auto& reading = *static_cast<StreamReading*> (opaque);
+        const auto wanted = std::min<int64_t> (count, reading.length - reading.position);
+
+        if (wanted <= 0 || (reading.source->tell() != reading.position && ! reading.source->seek (reading.position)))
+            return 0;
+
+        const auto got = reading.source->read (into, wanted);
+        reading.position += std::max<int64_t> (0, got);
+        return got < 0 ? 0 : got;
+    }
+
+    sf_count_t streamTell (void* reading) { return static_cast<StreamReading*> (reading)->position; }
+}
+
+Opening openSoundFile (const juce::File& file)
+{
+    SF_INFO info {};
+    SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+
+    if (sound == nullptr)
+        return openingError (sf_error (nullptr));
+
+    return opened (sound, info, nullptr, declaredDataOf (file), file.getSize());
+}
+
+Opening openSoundStream (std::shared_ptr<ByteSource> source)
+{
+    auto reading = std::make_shared<StreamReading>();
+    reading->source = std::move (source);
+
+    if (const auto data = declaredDataOf (*reading->source))
+        reading->length = data->start + data->length;
+
+    if (! reading->source->seek (0))
+        return refusal ("cannot be read as a stream: its header is longer than the " + juce::String (ByteSource::keptHead >> 20) + " MB kept of it");
+
+    static SF_VIRTUAL_IO callbacks { streamLength, streamSeek, streamRead, nullptr, streamTell };
+    SF_INFO info {};
+    SNDFILE* sound = sf_open_virtual (&callbacks, SFM_READ, &info, reading.get());
+
+    if (sound == nullptr)
+        return openingError (sf_error (nullptr));
+
+    return opened (sound, info, std::move (reading), std::nullopt, 0);
+}
+
+juce::String soundFileFormatsText() { return "WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus or MP3"; }
+
+} // namespace velmora::cli
