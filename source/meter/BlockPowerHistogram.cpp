@@ -34,6 +34,18 @@ void BlockPowerHistogram::add (double power) noexcept
     totalPower += power;
 }
 
+void BlockPowerHistogram::merge (const BlockPowerHistogram& other) noexcept
+{
+    for (size_t bin = 0; bin < counts.size(); ++bin)
+    {
+        counts[bin] += other.counts[bin];
+        powers[bin] += other.powers[bin];
+    }
+
+    count += other.count;
+    totalPower += other.totalPower;
+}
+
 int BlockPowerHistogram::firstBinAbove (double relativeGate) const noexcept
 {
     const double gate = LoudnessMeter::loudnessOf (totalPower / static_cast<double> (count)) + relativeGate;

@@ -27,6 +27,10 @@ public:
     /** Counts one block by its mean-square power (the channel weights already applied). */
     void add (double power) noexcept;
 
+    /** Counts every block of another distribution too: the blocks of several programmes gated as
+        the blocks of one (an album). */
+    void merge (const BlockPowerHistogram& other) noexcept;
+
     /** Blocks counted so far (those above the absolute gate). */
     int64_t getCount() const noexcept { return count; }
 

@@ -289,8 +289,8 @@ double ProgrammeLoudness::getShortTerm() const noexcept
     return blocksDone > 0 ? LoudnessMeter::loudnessOf (meanOfLastBlocks (blockRingSize)) : LoudnessMeter::noValue;
 }
 
-double ProgrammeLoudness::getIntegrated() const noexcept { return gatingBlocks.gatedLoudness (-10.0); }
+double ProgrammeLoudness::getIntegrated() const noexcept { return integratedLoudnessOf (gatingBlocks); }
 
-BlockPowerHistogram::Spread ProgrammeLoudness::getLoudnessRange() const noexcept { return shortTermBlocks.spread (-20.0, 0.10, 0.95); }
+BlockPowerHistogram::Spread ProgrammeLoudness::getLoudnessRange() const noexcept { return loudnessRangeOf (shortTermBlocks); }
 
 } // namespace velmora

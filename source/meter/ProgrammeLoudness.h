@@ -53,6 +53,20 @@ public:
     double getMomentary() const noexcept;
     double getShortTerm() const noexcept;
 
+    /** The integrated loudness of gating blocks (relative gate -10 LU) and the loudness range of
+        short-term windows (relative gate -20 LU, 10th to 95th percentile), of one programme or of
+        several gated as one. */
+    static double integratedLoudnessOf (const BlockPowerHistogram& gatingBlocks) noexcept { return gatingBlocks.gatedLoudness (-10.0); }
+    static BlockPowerHistogram::Spread loudnessRangeOf (const BlockPowerHistogram& shortTermWindows) noexcept
+    {
+        return shortTermWindows.spread (-20.0, 0.10, 0.95);
+    }
+
+    /** The gating blocks and the short-term windows so far, by power: what an album's loudness is
+        gated from, with those of its other programmes. */
+    const BlockPowerHistogram& getGatingBlocks() const noexcept { return gatingBlocks; }
+    const BlockPowerHistogram& getShortTermBlocks() const noexcept { return shortTermBlocks; }
+
     /** Samples in one 100 ms block at this rate. */
     int getBlockLength() const noexcept { return blockLength; }
 

@@ -322,3 +322,30 @@ TEST (BlockPowerHistogram, GatesKeepOutWhatLiesBelowThem)
         EXPECT_NEAR (histogram.gatedLoudness (c.gate), c.expected, 1e-6);
     }
 }
+
+TEST (BlockPowerHistogram, MergedProgrammesAreGatedAsOne)
+{
+    // An album of a loud track and a quiet one: the quiet track's blocks fall under the album's
+    // relative gate, so the album reads the loud track, not the mean of the two; and the merged
+    // distributions are the distribution of all their blocks.
+    const auto power = [] (double lufs) { return std::pow (10.0, (lufs + 0.691) / 10.0); };
+    BlockPowerHistogram loud, quiet, all;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        for (auto* h : { &loud, &all })
+            h->add (power (-20.0 - 0.01 * i));
+
+        for (auto* h : { &quiet, &all })
+            h->add (power (-40.0 + 0.05 * i));
+    }
+
+    loud.merge (quiet);
+    EXPECT_NEAR (loud.gatedLoudness (-10.0), -20.5, 0.05);
+    EXPECT_EQ (loud.getCount(), all.getCount());
+    EXPECT_NEAR (loud.gatedLoudness (-10.0), all.gatedLoudness (-10.0), 1e-9);
+
+    const auto merged = loud.spread (-20.0, 0.10, 0.95), whole = all.spread (-20.0, 0.10, 0.95);
+    EXPECT_NEAR (merged.low, whole.low, 1e-9);
+    EXPECT_NEAR (merged.high, whole.high, 1e-9);
+}

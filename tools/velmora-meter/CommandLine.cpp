@@ -80,6 +80,41 @@ namespace
           [] (Options& o, const juce::String& v) -> juce::String {
               return parseNumber (v, -30.0, 0.0, o.ceilingDbtp) ? juce::String() : "--ceiling expects a true peak in dBTP from -30 to 0, not \"" + v + "\"";
           } },
+        { "--apply", nullptr, nullptr,
+          "write a copy of each file at the gain printed for --target (the largest the --ceiling\n"
+          "allows when the full gain would pass it), in its own format where it can be written\n"
+          "(WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus; others as FLAC), dithered to integers,\n"
+          "its tags kept; beside it as NAME-normalised.EXT, or into --output; an input is never\n"
+          "written over, and a copy that cannot be finished leaves nothing behind",
+          "velmora-meter --target podcast --apply episode.wav",
+          [] (Options& o, const juce::String&) {
+              o.apply = true;
+              return juce::String();
+          } },
+        { "--album", nullptr, nullptr,
+          "meter all the inputs as one programme as well, an album (their blocks gated together,\n"
+          "the largest true peak), printed after them; with --apply every copy takes the album's\n"
+          "gain, so the tracks keep their balance",
+          "velmora-meter --album --target streaming album/",
+          [] (Options& o, const juce::String&) {
+              o.album = true;
+              return juce::String();
+          } },
+        { "--tag", nullptr, nullptr,
+          "write gain tags into each input, its audio untouched and its other tags kept:\n"
+          "ReplayGain 2.0 (to -18 LUFS; track, and album with --album) into FLAC, Ogg Vorbis and\n"
+          "MP3, R128 gains (to -23 LUFS) into Opus",
+          "velmora-meter --tag --album album/",
+          [] (Options& o, const juce::String&) {
+              o.tag = true;
+              return juce::String();
+          } },
+        { "--output", "-o", "FOLDER", "where --apply writes the copies, under the names and subfolders the inputs have",
+          "velmora-meter --target r128 --apply --output normalised/ deliveries/",
+          [] (Options& o, const juce::String& v) {
+              o.outputFolder = v;
+              return juce::String();
+          } },
         { "--trace", nullptr, "FILE",
           "write the meter's readings over time: time, momentary, short-term and integrated\n"
           "loudness, per channel the true peak since the last row and the VU and PPM needles;\n"
@@ -236,6 +271,12 @@ namespace
     {
         if (std::count (options.files.begin(), options.files.end(), juce::String ("-")) > 1)
             return "- (the standard input) can be given once";
+
+        if (options.apply && ! options.target)
+            return "--apply writes copies at the gain that reaches a target; give --target too";
+
+        if (options.outputFolder.isNotEmpty() && ! options.apply)
+            return "--output is where --apply writes its copies; give --apply too";
 
         if (given.contains ("--interval") && options.traceFile.isEmpty())
             return "--interval sets the time between the rows of --trace; give --trace FILE too";

@@ -29,6 +29,10 @@ struct Options
     double traceIntervalMs = 100.0;
     juce::String plotFile; // --plot: a picture of the programme's loudness over time
     std::optional<Target> target;
+    bool apply = false; // write a copy at the target's gain
+    bool album = false; // meter the inputs as one programme as well
+    bool tag = false; // write gain tags into the inputs
+    juce::String outputFolder; // --output: where the copies go (empty: beside each input)
     double ceilingDbtp = -1.0;
     juce::String csvFile; // --csv: the summary table ("-": the standard output)
     juce::String jsonLinesFile; // --jsonl: one JSON line per input ("-": the standard output)

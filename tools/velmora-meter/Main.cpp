@@ -1,10 +1,11 @@
 // velmora-meter: Velmora's metering engine over audio files, from the command line.
 
 #include "CommandLine.h"
-#include "MeterRun.h"
+#include "run/MeterRun.h"
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <iostream>
 
 using namespace velmora::cli;
@@ -12,6 +13,10 @@ using namespace velmora::cli;
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
+
+    // A file grown past the size limit of the process fails its write, which is reported, rather
+    // than ending the process.
+    std::signal (SIGXFSZ, SIG_IGN);
 
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)

@@ -26,6 +26,12 @@ public:
 
     const juce::String& getError() const noexcept { return error; }
 
+    /** What the samples were, for a copy of them: the libsndfile format (SF_FORMAT_ values) of a
+        file libsndfile reads, else 0; and the bits of an integer coding without loss (16, 24, 32),
+        else 0 (floating point, or a lossy codec). */
+    int getSoundFileFormat() const noexcept { return soundFileFormat; }
+    int getIntegerBits() const noexcept { return integerBits; }
+
     /** Once the input has ended: how it falls short of the length its header declares ("it ends
         after 0.700 s of the 8.300 s it declares"), or empty. */
     const juce::String& getTruncation() const noexcept { return truncation; }
@@ -35,6 +41,7 @@ protected:
     ChannelLayout layout;
     juce::int64 declaredFrames = 0;
     juce::String error, truncation;
+    int soundFileFormat = 0, integerBits = 0;
 
     int fail (const juce::String& reason)
     {

@@ -81,6 +81,9 @@ ChannelLayout channelLayoutFor (int channels, const std::vector<int>& positionsO
 {
     ChannelLayout layout;
 
+    if (static_cast<int> (positionsOfChannels.size()) == channels)
+        layout.positions = positionsOfChannels;
+
     if (channels == 1)
     {
         layout.names.add ("mono");
@@ -96,6 +99,7 @@ ChannelLayout channelLayoutFor (int channels, const std::vector<int>& positionsO
     }
 
     const auto chosen = static_cast<int> (positionsOfChannels.size()) == channels ? positionsOfChannels : usualPositions (channels);
+    layout.positions = chosen;
     const bool hasSides = std::find (chosen.begin(), chosen.end(), static_cast<int> (SF_CHANNEL_MAP_SIDE_LEFT)) != chosen.end();
 
     for (int c = 0; c < channels; ++c)

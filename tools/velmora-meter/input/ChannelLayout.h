@@ -13,6 +13,7 @@ struct ChannelLayout
 {
     juce::StringArray names;
     std::vector<double> weights;
+    std::vector<int> positions; // SF_CHANNEL_MAP_ values, where known (empty for mono or stereo without a map)
 };
 
 /** The layout of an input by the positions its channel map gives (libsndfile's SF_CHANNEL_MAP_

@@ -48,6 +48,7 @@ namespace
         {
             InputItem item;
             item.name = prefix + f.getRelativePathFrom (folder);
+            item.relativePath = f.getRelativePathFrom (folder);
             item.file = f;
             item.size = std::max<juce::int64> (1, f.getSize());
             item.stem = f.getSiblingFile (f.getFileNameWithoutExtension()).getRelativePathFrom (folder).replaceCharacter ('/', '-');
@@ -106,6 +107,7 @@ std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recu
             item.file = file;
             item.size = std::max<juce::int64> (1, file.getSize());
             item.stem = file.getFileNameWithoutExtension();
+            item.relativePath = file.getFileName();
             items.push_back (item);
         }
     }

@@ -25,6 +25,7 @@ struct InputItem
     juce::String problem; // not empty: this argument cannot be metered
     juce::int64 size = 1; // its share of the overall progress
     juce::String stem; // what names its outputs when several inputs share an output name
+    juce::String relativePath; // its path within the folder given, or its file name
     bool inFolder = false; // found in a folder given, not named itself
 };
 

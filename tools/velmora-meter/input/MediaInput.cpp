@@ -97,6 +97,18 @@ namespace
         return "audio coded as 0x" + juce::String::toHexString (static_cast<int> (parameters.codec_tag)).paddedLeft ('0', 4);
     }
 
+    /** The bits of a stream coded without loss in integers (PCM, FLAC, ALAC, WavPack...), else 0. */
+    int integerBitsOf (const AVCodecParameters& parameters, const AVCodec& codec)
+    {
+        const auto* descriptor = avcodec_descriptor_get (codec.id);
+        const bool lossless = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_LOSSLESS) != 0 && (descriptor->props & AV_CODEC_PROP_LOSSY) == 0;
+        const int bits = parameters.bits_per_raw_sample > 0 ? parameters.bits_per_raw_sample : parameters.bits_per_coded_sample;
+        const auto format = static_cast<AVSampleFormat> (parameters.format);
+        const bool floating = format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_DBL || format == AV_SAMPLE_FMT_DBLP;
+
+        return lossless && ! floating && bits > 0 && bits <= 32 ? bits : 0;
+    }
+
     struct Deleters
     {
         void operator() (AVIOContext* io) const
@@ -252,6 +264,7 @@ namespace
             return Refusal { "is damaged: its " + juce::String (codec->long_name) + " stream cannot be decoded" + wordsFor (code) };
 
         sampleRate = parameters->sample_rate;
+        integerBits = integerBitsOf (*parameters, *codec);
         layout = channelLayoutFor (parameters->ch_layout.nb_channels, channelPositionsOf (parameters->ch_layout));
         pending.resize (static_cast<size_t> (getChannelCount()));
 

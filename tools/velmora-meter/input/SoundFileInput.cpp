@@ -21,6 +21,19 @@ namespace
         return " (" + words.trimCharactersAtEnd (".") + ")";
     }
 
+    int integerBitsOf (int format)
+    {
+        switch (format & SF_FORMAT_SUBMASK)
+        {
+            case SF_FORMAT_PCM_S8:
+            case SF_FORMAT_PCM_U8: return 8;
+            case SF_FORMAT_PCM_16: return 16;
+            case SF_FORMAT_PCM_24: return 24;
+            case SF_FORMAT_PCM_32: return 32;
+            default: return 0;
+        }
+    }
+
     /** A file or stream decoded by libsndfile. */
     class SoundFileInput final : public AudioInput
     {
@@ -34,6 +47,8 @@ namespace
             sampleRate = info.samplerate;
             layout = std::move (channelLayout);
             declaredFrames = unknownLength || stream != nullptr ? 0 : info.frames;
+            soundFileFormat = info.format;
+            integerBits = integerBitsOf (info.format);
         }
 
         ~SoundFileInput() override { sf_close (file); }

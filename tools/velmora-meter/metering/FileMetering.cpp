@@ -52,6 +52,7 @@ std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const ju
 
     auto metered = metering.finish (name);
     metered.report.truncation = input.getTruncation();
+    metered.soundFileFormat = input.getSoundFileFormat();
     return metered;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/AudioInput.h"
+#include "AlbumLoudness.h"
 #include "MeterReport.h"
 
 #include "meter/MeterSnapshot.h"
@@ -39,6 +40,7 @@ struct MeterSettings
     int blockSize = 512; // samples per processing block, like a host's buffer
     double traceInterval = 0.1; // seconds between the rows of a trace
     bool keepProgramme = false; // keep what a picture of the programme needs
+    bool keepBlocks = false; // keep what an album's loudness needs
 };
 
 /** What a picture of the programme needs, per 100 ms block. */
@@ -56,6 +58,8 @@ struct MeteredInput
     ProgrammeHistory history;
     std::unique_ptr<MeterSnapshot> finalSnapshot; // the engine's snapshot at the end, for a picture of the meter
     int needleInputs = 2; // 1 for a mono input
+    int soundFileFormat = 0; // the input's libsndfile format, 0 when FFmpeg's libraries read it
+    std::unique_ptr<ProgrammeBlocks> blocks; // when kept, for an album
 };
 
 /** Meters an input to its end with the plug-in's engine (needles, true peak) and the whole-programme

@@ -109,6 +109,9 @@ MeteredInput InputMetering::finish (const juce::String& name)
         history.blockPowers = meters->getLoudness().getBlockPowers();
     }
 
+    if (settings.keepBlocks)
+        result.blocks.reset (new ProgrammeBlocks { meters->getLoudness().getGatingBlocks(), meters->getLoudness().getShortTermBlocks() });
+
     result.history = std::move (history);
     return result;
 }

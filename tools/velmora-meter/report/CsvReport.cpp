@@ -17,17 +17,19 @@ namespace
     }
 }
 
-juce::String csvHeader()
+juce::String csvHeader (const ReportSettings& settings)
 {
-    return "file,error,sample_rate,channels,seconds,integrated_lufs,loudness_range_lu,loudness_range_low_lufs,loudness_range_high_lufs,"
-           "max_momentary_lufs,max_short_term_lufs,max_true_peak_dbtp,plr_lu,target_lufs,ceiling_dbtp,gain_db,true_peak_after_dbtp,"
-           "within_ceiling,largest_gain_db\n";
+    return juce::String ("file,error,sample_rate,channels,seconds,integrated_lufs,loudness_range_lu,loudness_range_low_lufs,loudness_range_high_lufs,"
+                         "max_momentary_lufs,max_short_term_lufs,max_true_peak_dbtp,plr_lu,target_lufs,ceiling_dbtp,gain_db,true_peak_after_dbtp,"
+                         "within_ceiling,largest_gain_db")
+        + (settings.copies ? ",copy_file,copy_gain_db,copy_integrated_lufs,copy_true_peak_dbtp" : "") + "\n";
 }
 
 juce::String formatCsvLine (const MeterOutcome& outcome, const ReportSettings& settings)
 {
     if (! outcome.report)
-        return csvText (outcome.errors.front().source) + "," + csvText (outcome.errors.front().reason) + juce::String::repeatedString (",", 17) + "\n";
+        return csvText (outcome.errors.front().source) + "," + csvText (outcome.errors.front().reason)
+            + juce::String::repeatedString (",", settings.copies ? 21 : 17) + "\n";
 
     // A metered input's row says what went wrong with it too (truncated, a trace that could not be written).
     juce::StringArray problems;
@@ -57,6 +59,13 @@ juce::String formatCsvLine (const MeterOutcome& outcome, const ReportSettings& s
     {
         for (int i = 0; i < 6; ++i)
             fields.add ({});
+    }
+
+    if (settings.copies)
+    {
+        const auto& copy = outcome.copy;
+        fields.addArray ({ copy ? csvText (copy->file) : juce::String(), copy ? csvNumber (copy->gainDb) : juce::String(),
+                           copy ? csvNumber (copy->integrated) : juce::String(), copy ? csvNumber (copy->truePeakDbtp) : juce::String() });
     }
 
     return fields.joinIntoString (",") + "\n";

@@ -31,8 +31,59 @@ namespace
         return juce::var (target);
     }
 
-    juce::var reportJson (const MeterReport& report, const ReportSettings& settings)
+    juce::var copyJson (const std::optional<CopyReport>& copy)
     {
+        if (! copy)
+            return {};
+
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("file", copy->file);
+        object->setProperty ("gainDb", jsonNumber (copy->gainDb));
+        object->setProperty ("integratedLufs", jsonNumber (copy->integrated));
+        object->setProperty ("maximumTruePeakDbtp", jsonNumber (copy->truePeakDbtp));
+        object->setProperty ("note", copy->note.isNotEmpty() ? juce::var (copy->note) : juce::var());
+        return juce::var (object);
+    }
+
+    juce::var loudnessJson (const MeterReport& report)
+    {
+        auto* loudness = new juce::DynamicObject();
+        loudness->setProperty ("integratedLufs", jsonNumber (report.integrated));
+        loudness->setProperty ("loudnessRangeLu", jsonNumber (report.loudnessRange()));
+        loudness->setProperty ("loudnessRangeLowLufs", jsonNumber (report.rangeLow));
+        loudness->setProperty ("loudnessRangeHighLufs", jsonNumber (report.rangeHigh));
+        loudness->setProperty ("maximumMomentaryLufs", jsonNumber (report.maximumMomentary));
+        loudness->setProperty ("maximumShortTermLufs", jsonNumber (report.maximumShortTerm));
+        loudness->setProperty ("maximumTruePeakDbtp", jsonNumber (report.maximumTruePeak()));
+        loudness->setProperty ("peakToLoudnessRatioLu", jsonNumber (report.peakToLoudnessRatio()));
+        return juce::var (loudness);
+    }
+
+    /** The gain tags written, by key; null when none were. */
+    juce::var tagsJson (const juce::StringArray& tags)
+    {
+        if (tags.isEmpty())
+            return {};
+
+        auto* object = new juce::DynamicObject();
+        for (const auto& tag : tags)
+            object->setProperty (tag.upToFirstOccurrenceOf ("=", false, false), tag.fromFirstOccurrenceOf ("=", false, false));
+        return juce::var (object);
+    }
+
+    juce::var albumJson (const MeterReport& album, int inputs, const ReportSettings& settings)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("inputs", inputs);
+        object->setProperty ("seconds", std::round (album.seconds * 1000.0) / 1000.0);
+        object->setProperty ("loudness", loudnessJson (album));
+        object->setProperty ("target", targetJson (album, settings));
+        return juce::var (object);
+    }
+
+    juce::var reportJson (const MeterOutcome& outcome, const ReportSettings& settings)
+    {
+        const auto& report = *outcome.report;
         auto* file = new juce::DynamicObject();
         file->setProperty ("file", report.source);
         file->setProperty ("sampleRate", report.sampleRate);
@@ -48,17 +99,14 @@ namespace
         if (report.truncation.isNotEmpty())
             file->setProperty ("truncated", report.truncation);
 
-        auto* loudness = new juce::DynamicObject();
-        loudness->setProperty ("integratedLufs", jsonNumber (report.integrated));
-        loudness->setProperty ("loudnessRangeLu", jsonNumber (report.loudnessRange()));
-        loudness->setProperty ("loudnessRangeLowLufs", jsonNumber (report.rangeLow));
-        loudness->setProperty ("loudnessRangeHighLufs", jsonNumber (report.rangeHigh));
-        loudness->setProperty ("maximumMomentaryLufs", jsonNumber (report.maximumMomentary));
-        loudness->setProperty ("maximumShortTermLufs", jsonNumber (report.maximumShortTerm));
-        loudness->setProperty ("maximumTruePeakDbtp", jsonNumber (report.maximumTruePeak()));
-        loudness->setProperty ("peakToLoudnessRatioLu", jsonNumber (report.peakToLoudnessRatio()));
-        file->setProperty ("loudness", juce::var (loudness));
+        file->setProperty ("loudness", loudnessJson (report));
         file->setProperty ("target", targetJson (report, settings));
+
+        if (settings.copies)
+            file->setProperty ("copy", copyJson (outcome.copy));
+
+        if (settings.tags)
+            file->setProperty ("tags", tagsJson (outcome.tags));
 
         juce::Array<juce::var> peaks;
 
@@ -98,14 +146,14 @@ namespace
     }
 }
 
-juce::String formatJson (const std::vector<MeterOutcome>& outcomes, const ReportSettings& settings)
+juce::String formatJson (const std::vector<MeterOutcome>& outcomes, const ReportSettings& settings, const std::optional<MeterReport>& album, int albumInputs)
 {
     juce::Array<juce::var> files, errors;
 
     for (const auto& outcome : outcomes)
     {
         if (outcome.report)
-            files.add (reportJson (*outcome.report, settings));
+            files.add (reportJson (outcome, settings));
 
         for (const auto& e : outcome.errors)
             errors.add (errorJson (e));
@@ -117,7 +165,17 @@ juce::String formatJson (const std::vector<MeterOutcome>& outcomes, const Report
     root->setProperty ("files", files);
     root->setProperty ("errors", errors);
 
+    if (album)
+        root->setProperty ("album", albumJson (*album, albumInputs, settings));
+
     return juce::JSON::toString (juce::var (root), false, 3) + "\n";
+}
+
+juce::String formatAlbumJsonLine (const MeterReport& album, int inputs, const ReportSettings& settings)
+{
+    auto* line = new juce::DynamicObject();
+    line->setProperty ("album", albumJson (album, inputs, settings));
+    return juce::JSON::toString (juce::var (line), true, 3) + "\n";
 }
 
 juce::String formatJsonLine (const MeterOutcome& outcome, const ReportSettings& settings)
@@ -125,7 +183,7 @@ juce::String formatJsonLine (const MeterOutcome& outcome, const ReportSettings& 
     juce::String lines;
 
     if (outcome.report)
-        lines << juce::JSON::toString (reportJson (*outcome.report, settings), true, 3) << "\n";
+        lines << juce::JSON::toString (reportJson (outcome, settings), true, 3) << "\n";
 
     for (const auto& e : outcome.errors)
         lines << juce::JSON::toString (errorJson (e), true, 3) << "\n";

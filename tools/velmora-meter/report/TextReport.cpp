@@ -71,6 +71,12 @@ namespace
         return "Target " + juce::String (target.lufs, 1) + " LUFS" + (target.name.isNotEmpty() ? " (" + target.name + ")" : juce::String());
     }
 
+    juce::String copyText (const CopyReport& copy)
+    {
+        return copy.file + ": gain " + signedDecibels (copy.gainDb) + ", reads " + number (copy.integrated, false) + " LUFS, true peak "
+            + number (copy.truePeakDbtp, false) + " dBTP" + (copy.note.isNotEmpty() ? " (" + copy.note + ")" : juce::String());
+    }
+
     juce::String targetText (const MeterReport& report, const ReportSettings& settings)
     {
         const auto outcome = reachTarget (report.integrated, report.maximumTruePeak(), settings.target->lufs, settings.ceilingDbtp);
@@ -87,26 +93,46 @@ namespace
     }
 }
 
-juce::String formatText (const MeterReport& report, const ReportSettings& settings)
+namespace
 {
-    const auto range = report.loudnessRange();
+    /** The programme's loudness and true peak, and what reaching the target takes. */
+    juce::String loudnessLines (const MeterReport& report, const ReportSettings& settings)
+    {
+        const auto range = report.loudnessRange();
+
+        juce::String text;
+        text << line ("Integrated loudness", loudnessText (report.integrated))
+             << line ("Loudness range",
+                      range ? number (range, false) + " LU (" + number (report.rangeLow, false) + " to " + number (report.rangeHigh, false) + " LUFS)"
+                            : juce::String ("no value (shorter than 3 s, or silent)"))
+             << line ("Maximum momentary loudness", loudnessText (report.maximumMomentary))
+             << line ("Maximum short-term loudness", loudnessText (report.maximumShortTerm))
+             << line ("Maximum true peak", report.maximumTruePeak() ? number (report.maximumTruePeak(), false) + " dBTP" : juce::String ("no value (silent)"))
+             << line ("Peak-to-loudness ratio",
+                      report.peakToLoudnessRatio() ? number (report.peakToLoudnessRatio(), false) + " LU" : juce::String ("no value"));
+
+        if (settings.target.has_value())
+            text << line (targetLabel (*settings.target), targetText (report, settings));
+
+        return text;
+    }
+}
+
+juce::String formatText (const MeterOutcome& outcome, const ReportSettings& settings)
+{
+    const auto& report = *outcome.report;
     const auto& calibration = settings.calibration;
 
     juce::String text;
     text << report.source << "\n"
          << "  " << juce::String (report.sampleRate, 0) << " Hz, " << channelsText (report) << ", " << juce::String (report.seconds, 1) << " s\n"
-         << (report.truncation.isNotEmpty() ? "  truncated: " + report.truncation + "\n" : juce::String())
-         << line ("Integrated loudness", loudnessText (report.integrated))
-         << line ("Loudness range",
-                  range ? number (range, false) + " LU (" + number (report.rangeLow, false) + " to " + number (report.rangeHigh, false) + " LUFS)"
-                        : juce::String ("no value (shorter than 3 s, or silent)"))
-         << line ("Maximum momentary loudness", loudnessText (report.maximumMomentary))
-         << line ("Maximum short-term loudness", loudnessText (report.maximumShortTerm))
-         << line ("Maximum true peak", report.maximumTruePeak() ? number (report.maximumTruePeak(), false) + " dBTP" : juce::String ("no value (silent)"))
-         << line ("Peak-to-loudness ratio", report.peakToLoudnessRatio() ? number (report.peakToLoudnessRatio(), false) + " LU" : juce::String ("no value"));
+         << (report.truncation.isNotEmpty() ? "  truncated: " + report.truncation + "\n" : juce::String()) << loudnessLines (report, settings);
 
-    if (settings.target.has_value())
-        text << line (targetLabel (*settings.target), targetText (report, settings));
+    if (outcome.copy)
+        text << line ("Normalised copy", copyText (*outcome.copy));
+
+    if (! outcome.tags.isEmpty())
+        text << line ("Gain tags written", outcome.tags.joinIntoString (", "));
 
     const auto& needles = report.channelReports;
 
@@ -125,53 +151,67 @@ juce::String formatText (const MeterReport& report, const ReportSettings& settin
     return text;
 }
 
-juce::String formatSummary (const std::vector<MeterOutcome>& outcomes, const ReportSettings& settings)
+juce::String formatAlbumText (const MeterReport& album, int inputs, const ReportSettings& settings)
+{
+    return "album: " + juce::String (inputs) + " input" + (inputs == 1 ? "" : "s") + " metered as one programme, " + juce::String (album.seconds, 1) + " s\n"
+        + loudnessLines (album, settings);
+}
+
+namespace
 {
     constexpr int nameWidth = 36;
-    const bool withTarget = settings.target.has_value();
-    const auto cell = [] (const juce::String& text, int width) { return text.paddedLeft (' ', width); };
 
-    juce::String text;
-    text << juce::String ("file").paddedRight (' ', nameWidth) << cell ("I LUFS", 9) << cell ("LRA LU", 9) << cell ("max M", 9) << cell ("max S", 9)
-         << cell ("TP dBTP", 9) << cell ("PLR LU", 9);
+    juce::String cell (const juce::String& text) { return text.paddedLeft (' ', 9); }
 
-    if (withTarget)
-        text << cell ("gain dB", 9) << "  to " << juce::String (settings.target->lufs, 1) << " LUFS, ceiling " << number (settings.ceilingDbtp, false)
-             << " dBTP";
-
-    text << "\n";
-
-    for (const auto& outcome : outcomes)
+    juce::String summaryName (const juce::String& source)
     {
-        const auto& source = outcome.report ? outcome.report->source : outcome.errors.front().source;
-        auto name = source.length() > nameWidth - 2 ? "..." + source.getLastCharacters (nameWidth - 5) : source;
-        text << name.paddedRight (' ', nameWidth);
+        return (source.length() > nameWidth - 2 ? "..." + source.getLastCharacters (nameWidth - 5) : source).paddedRight (' ', nameWidth);
+    }
 
-        if (! outcome.report)
-        {
-            text << "not metered: " << outcome.errors.front().reason << "\n";
-            continue;
-        }
+    /** A metered programme's figures in the summary's columns. */
+    juce::String summaryFigures (const MeterReport& r, const ReportSettings& settings)
+    {
+        juce::String text;
+        text << cell (number (r.integrated, false)) << cell (number (r.loudnessRange(), false)) << cell (number (r.maximumMomentary, false))
+             << cell (number (r.maximumShortTerm, false)) << cell (number (r.maximumTruePeak(), false)) << cell (number (r.peakToLoudnessRatio(), false));
 
-        const auto& r = *outcome.report;
-        text << cell (number (r.integrated, false), 9) << cell (number (r.loudnessRange(), false), 9) << cell (number (r.maximumMomentary, false), 9)
-             << cell (number (r.maximumShortTerm, false), 9) << cell (number (r.maximumTruePeak(), false), 9)
-             << cell (number (r.peakToLoudnessRatio(), false), 9);
-
-        if (withTarget)
+        if (settings.target)
         {
             if (const auto reached = reachTarget (r.integrated, r.maximumTruePeak(), settings.target->lufs, settings.ceilingDbtp))
-                text << cell (number (reached->gainDb, true), 9)
+                text << cell (number (reached->gainDb, true))
                      << (reached->withinCeiling ? juce::String() : "  over the ceiling: at most " + number (reached->largestGainDb, true));
             else
-                text << cell (number (std::nullopt, true), 9);
+                text << cell (number (std::nullopt, true));
         }
 
         if (r.truncation.isNotEmpty())
             text << "  truncated";
 
-        text << "\n";
+        return text + "\n";
     }
+}
+
+juce::String formatSummary (const std::vector<MeterOutcome>& outcomes, const ReportSettings& settings, const std::optional<MeterReport>& album)
+{
+    juce::String text;
+    text << juce::String ("file").paddedRight (' ', nameWidth) << cell ("I LUFS") << cell ("LRA LU") << cell ("max M") << cell ("max S") << cell ("TP dBTP")
+         << cell ("PLR LU");
+
+    if (settings.target)
+        text << cell ("gain dB") << "  to " << juce::String (settings.target->lufs, 1) << " LUFS, ceiling " << number (settings.ceilingDbtp, false) << " dBTP";
+
+    text << "\n";
+
+    for (const auto& outcome : outcomes)
+    {
+        if (outcome.report)
+            text << summaryName (outcome.report->source) << summaryFigures (*outcome.report, settings);
+        else
+            text << summaryName (outcome.errors.front().source) << "not metered: " << outcome.errors.front().reason << "\n";
+    }
+
+    if (album)
+        text << summaryName ("album") << summaryFigures (*album, settings);
 
     return text;
 }

@@ -1,0 +1,276 @@
+// --apply: copies at the target's gain, metered again here; in the input's format where it can be
+// written, dithered to integers, tags kept, no input written over, nothing left of a failed write.
+
+#include "MeterCommand.h"
+
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
+
+#include <cstring>
+
+using namespace velmora::test;
+
+namespace
+{
+/** Four seconds of tone with a swell, at a level, then half a second of digital silence. */
+Channels swellThenSilence (int channels, double levelDbfs)
+{
+    auto signal = tone (std::vector<double> (static_cast<size_t> (channels), levelDbfs), 4.0, 48000.0, 0.0);
+
+    for (auto& channel : signal)
+    {
+        for (size_t n = 0; n < channel.size(); ++n)
+            channel[n] *= static_cast<float> (0.6 + 0.4 * std::sin (2.0 * pi * 0.5 * static_cast<double> (n) / 48000.0));
+
+        channel.resize (channel.size() + 24000, 0.0f);
+    }
+
+    return signal;
+}
+
+juce::var meteredCopy (const juce::File& copy)
+{
+    const auto run = runMeter ("--json " + copy.getFullPathName().quoted());
+    EXPECT_EQ (run.status, 0) << run.err;
+    return juce::JSON::parse (run.out)["files"][0];
+}
+
+int formatOf (const juce::File& file)
+{
+    SF_INFO info {};
+    SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    if (sound != nullptr)
+        sf_close (sound);
+    return sound != nullptr ? info.format : 0;
+}
+}
+
+TEST_F (VelmoraMeterCommand, CopiesReadTheTargetInTheirOwnFormatDitheredToIntegers)
+{
+    struct Case
+    {
+        const char* name;
+        int format; // 0: made with ffmpeg from the WAV
+        int channels;
+        const char* copyName;
+        int copyFormat;
+        int integerBits; // of the copy; 0 for floating point or lossy
+    };
+    const Case cases[] = {
+        { "pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, "pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16 },
+        { "pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, "pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 24 },
+        { "float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, "float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0 },
+        { "surround.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 6, "surround.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 24 },
+        { "long.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 2, "long.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 24 },
+        { "take.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 2, "take.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 32 },
+        { "take.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, "take.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 24 },
+        { "take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, "take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16 },
+        { "take.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, "take.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0 },
+        { "take.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, "take.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 0 },
+        { "take.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, "take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 24 },
+        { "take.m4a", 0, 2, "take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 24 },
+    };
+
+    const auto in = folder.getChildFile ("in"), out = folder.getChildFile ("out");
+    in.createDirectory();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto source = in.getChildFile (c.name);
+        const auto signal = swellThenSilence (c.channels, -12.0);
+
+        if (c.format != 0)
+        {
+            ASSERT_TRUE (writeSound (source, signal, c.format));
+        }
+        else
+        {
+            ASSERT_TRUE (
+                writeSound (folder.getChildFile ("m4a-source.wav"), signal, SF_FORMAT_WAV | SF_FORMAT_PCM_24)
+                && runShell ("ffmpeg -nostdin -loglevel error -i " + path ("m4a-source.wav") + " -c:a aac -b:a 256k -y " + source.getFullPathName().quoted())
+                        .status
+                    == 0);
+        }
+
+        const auto run = runMeter ("--target -23 --ceiling -1 --apply --output " + out.getFullPathName().quoted() + " " + source.getFullPathName().quoted());
+        ASSERT_EQ (run.status, 0) << run.err;
+        EXPECT_TRUE (run.out.contains ("Normalised copy")) << run.out;
+
+        const auto copy = out.getChildFile (c.copyName);
+        ASSERT_TRUE (copy.existsAsFile());
+        EXPECT_EQ (formatOf (copy) & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.copyFormat);
+
+        const auto metered = meteredCopy (copy);
+        EXPECT_EQ (static_cast<int> (metered["channels"]), c.channels);
+        EXPECT_NEAR (number (metered["loudness"], "integratedLufs"), -23.0, 0.1);
+        EXPECT_LE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.0);
+
+        // The half second of digital silence at the end: one step of dither either way in an
+        // integer copy, nothing in a floating-point one.
+        if (c.integerBits > 0 && c.integerBits < 32)
+        {
+            const auto samples = readSound (copy);
+            const double step = std::ldexp (1.0, 1 - c.integerBits);
+            int nonZero = 0;
+            double largest = 0.0;
+
+            for (size_t n = samples[0].size() - 20000; n < samples[0].size(); ++n)
+            {
+                nonZero += samples[0][n] != 0.0f ? 1 : 0;
+                largest = std::max (largest, std::abs (static_cast<double> (samples[0][n])));
+            }
+
+            EXPECT_GT (nonZero, 3000); // a quarter of them, on average
+
+            EXPECT_LE (largest, step * 1.0001);
+        }
+        else if (c.format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT))
+        {
+            const auto samples = readSound (copy);
+            EXPECT_EQ (samples[0].back(), 0.0f);
+        }
+    }
+
+    // The inputs are as they were.
+    for (const auto& c : cases)
+    {
+        if (c.format != 0)
+        {
+            EXPECT_EQ (formatOf (in.getChildFile (c.name)) & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.format) << c.name;
+        }
+    }
+}
+
+TEST_F (VelmoraMeterCommand, CopiesStopAtTheCeilingAndKeepTheirTags)
+{
+    // Quiet speech-like tone with sharp peaks: the gain to -14 LUFS would take its true peak far
+    // over -1 dBTP, so the copy takes the largest gain the ceiling allows, and says so.
+    const auto master = file ("master.flac");
+    auto peaky = swellThenSilence (2, -30.0);
+    for (auto& channel : peaky)
+        for (size_t n = 12000; n < 180000; n += 24000)
+            channel[n] = 0.5f;
+    ASSERT_TRUE (writeSound (master, peaky, SF_FORMAT_FLAC | SF_FORMAT_PCM_24));
+    {
+        TagLib::FileRef tags (master.getFullPathName().toRawUTF8());
+        auto properties = tags.file()->properties();
+        properties.replace ("TITLE", TagLib::StringList ("Master"));
+        properties.replace ("ARTIST", TagLib::StringList ("Someone"));
+        properties.replace ("REPLAYGAIN_TRACK_GAIN", TagLib::StringList ("-3.00 dB"));
+        tags.file()->setProperties (properties);
+        ASSERT_TRUE (tags.save());
+    }
+
+    const auto run = runMeter ("--target streaming --ceiling -1 --apply --json " + path ("master.flac"));
+    ASSERT_EQ (run.status, 0) << run.err;
+    const auto report = juce::JSON::parse (run.out)["files"][0];
+    const auto largest = number (report["target"], "largestGainDb");
+    EXPECT_FALSE (static_cast<bool> (report["target"]["withinCeiling"]));
+    EXPECT_NEAR (number (report["copy"], "gainDb"), largest, 0.02);
+
+    const auto copy = file ("master-normalised.flac");
+    EXPECT_EQ (report["copy"]["file"].toString(), copy.getFullPathName());
+    const auto metered = meteredCopy (copy);
+    EXPECT_LE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.0);
+    EXPECT_GE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.1);
+
+    const TagLib::FileRef copied (copy.getFullPathName().toRawUTF8());
+    const auto properties = copied.file()->properties();
+    EXPECT_EQ (properties["TITLE"].toString(), TagLib::String ("Master"));
+    EXPECT_EQ (properties["ARTIST"].toString(), TagLib::String ("Someone"));
+    EXPECT_FALSE (properties.contains ("REPLAYGAIN_TRACK_GAIN"));
+
+    // A WAV's broadcast information goes with it.
+    SF_INFO info {};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    SNDFILE* wav = sf_open (file ("bwf.wav").getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    ASSERT_NE (wav, nullptr);
+    SF_BROADCAST_INFO broadcast {};
+    std::strncpy (broadcast.description, "Evening news, take 3", sizeof (broadcast.description));
+    std::strncpy (broadcast.originator, "Torresonante", sizeof (broadcast.originator));
+    sf_command (wav, SFC_SET_BROADCAST_INFO, &broadcast, sizeof (broadcast));
+    const auto signal = swellThenSilence (1, -20.0);
+    sf_writef_float (wav, signal[0].data(), static_cast<sf_count_t> (signal[0].size()));
+    sf_close (wav);
+
+    ASSERT_EQ (runMeter ("--target r128 --apply " + path ("bwf.wav")).status, 0);
+    SNDFILE* copiedWav = sf_open (file ("bwf-normalised.wav").getFullPathName().toRawUTF8(), SFM_READ, &info);
+    ASSERT_NE (copiedWav, nullptr);
+    SF_BROADCAST_INFO copiedBroadcast {};
+    EXPECT_EQ (sf_command (copiedWav, SFC_GET_BROADCAST_INFO, &copiedBroadcast, sizeof (copiedBroadcast)), SF_TRUE);
+    sf_close (copiedWav);
+    EXPECT_STREQ (copiedBroadcast.description, "Evening news, take 3");
+}
+
+TEST_F (VelmoraMeterCommand, CopiesNeverReplaceAnInputNorEachOther)
+{
+    ASSERT_TRUE (writeSound (file ("take.wav"), swellThenSilence (2, -20.0), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    ASSERT_TRUE (writeSound (file ("take.flac"), swellThenSilence (2, -20.0), SF_FORMAT_FLAC | SF_FORMAT_PCM_24));
+    ASSERT_TRUE (writeSound (file ("take.mp3"), swellThenSilence (2, -20.0), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
+    const auto before = file ("take.wav").loadFileAsString();
+
+    // Into the inputs' own folder under their own names: refused, the inputs untouched.
+    const auto own = runMeter ("--target r128 --apply --output " + folder.getFullPathName().quoted() + " " + path ("take.wav"));
+    EXPECT_EQ (own.status, 1);
+    EXPECT_TRUE (own.err.contains ("take.wav: no copy: it would be written over an input")) << own.err;
+    EXPECT_EQ (file ("take.wav").loadFileAsString(), before);
+
+    // The FLAC and the MP3 (copied as FLAC) would share a name: the first named has it.
+    const auto shared = runMeter ("--target r128 --apply --jobs 3 " + path ("take.mp3") + " " + path ("take.flac") + " " + path ("take.wav"));
+    EXPECT_EQ (shared.status, 1);
+    EXPECT_TRUE (shared.err.contains ("take.flac: no copy: " + file ("take-normalised.flac").getFullPathName() + " is the copy of "
+                                      + file ("take.mp3").getFullPathName()))
+        << shared.err;
+    EXPECT_TRUE (file ("take-normalised.wav").existsAsFile());
+    EXPECT_EQ (formatOf (file ("take-normalised.flac")) & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24); // the MP3's
+
+    // Without a target there is no gain to apply.
+    EXPECT_EQ (runMeter ("--apply " + path ("take.wav")).status, 2);
+}
+
+TEST_F (VelmoraMeterCommand, ACopyThatCannotBeFinishedLeavesNothingBehind)
+{
+    // Thirty seconds of 24-bit stereo (5 MB) into a process that may write no file over 1 MB.
+    auto signal = swellThenSilence (2, -20.0);
+    for (auto& channel : signal)
+        for (int i = 0; i < 3; ++i)
+            channel.insert (channel.end(), channel.begin(), channel.begin() + 48000 * 3);
+
+    ASSERT_TRUE (writeSound (file ("long.wav"), signal, SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    const auto out = folder.getChildFile ("out");
+    out.createDirectory();
+
+    const auto run =
+        runShell ("ulimit -f 1024; " + meterCommand ("--target r128 --apply --output " + out.getFullPathName().quoted() + " " + path ("long.wav")));
+    EXPECT_EQ (run.status, 1);
+    EXPECT_TRUE (run.err.contains ("long.wav: no copy: the copy cannot be written")) << run.err;
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 0);
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+}
+
+TEST_F (VelmoraMeterCommand, AnAlbumsCopiesKeepTheirBalance)
+{
+    // Two tracks 6 dB apart: the album's gain brings the album to the target and both copies by
+    // the same gain.
+    ASSERT_TRUE (writeSound (file ("1.wav"), swellThenSilence (2, -14.0), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    ASSERT_TRUE (writeSound (file ("2.wav"), swellThenSilence (2, -20.0), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+
+    const auto run = runMeter ("--album --target -20 --apply --json " + path ("1.wav") + " " + path ("2.wav"));
+    ASSERT_EQ (run.status, 0) << run.err;
+    const auto document = juce::JSON::parse (run.out);
+    const double albumGain = number (document["album"]["target"], "gainDb");
+
+    double copies[2] {};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& report = document["files"][i];
+        EXPECT_NEAR (number (report["copy"], "gainDb"), albumGain, 0.02);
+        copies[i] = number (meteredCopy (file (i == 0 ? "1-normalised.wav" : "2-normalised.wav"))["loudness"], "integratedLufs");
+        EXPECT_NEAR (copies[i], number (report["loudness"], "integratedLufs") + albumGain, 0.05);
+    }
+
+    EXPECT_NEAR (copies[0] - copies[1], 6.0, 0.05);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CopyFormat.h"
+
+#include <sndfile.h>
+
+namespace velmora::cli
+{
+
+/** What a copy says of itself before its samples: the channels' positions, the input's text
+    fields and broadcast information (where libsndfile reads the input), and, for a lossy codec, a
+    coding quality that leaves the programme as it was. */
+void describeCopy (SNDFILE* copy, const AudioInput& input, const juce::File& source, const CopyFormat& format);
+
+/** After its samples: the input's tags (any format TagLib reads) into a FLAC, Ogg Vorbis or Opus
+    copy, less the gain tags, which the new gain makes wrong. */
+void copyTags (const juce::File& source, const juce::String& copyPath, int copyFormat);
+
+/** Whether a tag is a loudness gain (ReplayGain or R128), which a change of gain makes wrong. */
+bool isGainTag (const juce::String& key);
+
+} // namespace velmora::cli
