@@ -109,6 +109,15 @@ namespace
               o.tag = true;
               return juce::String();
           } },
+        { "--merge", nullptr, nullptr,
+          "the files given are JSON Lines that earlier runs wrote (--jsonl), on this machine or\n"
+          "others (scripts/spread-scan): print their summary as one run's, or --json, --csv or\n"
+          "--jsonl of them all; - reads them from the standard input",
+          "velmora-meter --merge --csv summary.csv machine-1.jsonl machine-2.jsonl",
+          [] (Options& o, const juce::String&) {
+              o.merge = true;
+              return juce::String();
+          } },
         { "--output", "-o", "FOLDER", "where --apply writes the copies, under the names and subfolders the inputs have",
           "velmora-meter --target r128 --apply --output normalised/ deliveries/",
           [] (Options& o, const juce::String& v) {
@@ -271,6 +280,14 @@ namespace
     {
         if (std::count (options.files.begin(), options.files.end(), juce::String ("-")) > 1)
             return "- (the standard input) can be given once";
+
+        if (options.merge
+            && (options.apply || options.tag || options.album || options.pictureFile.isNotEmpty() || options.plotFile.isNotEmpty()
+                || options.traceFile.isNotEmpty()))
+            return "--merge summarises reports already made: it writes no copy, tag, album, picture, plot or trace";
+
+        if (options.merge && options.files.isEmpty())
+            return "--merge needs the JSON Lines files to merge (- for the standard input)";
 
         if (options.apply && ! options.target)
             return "--apply writes copies at the gain that reaches a target; give --target too";

@@ -32,6 +32,7 @@ struct Options
     bool apply = false; // write a copy at the target's gain
     bool album = false; // meter the inputs as one programme as well
     bool tag = false; // write gain tags into the inputs
+    bool merge = false; // the files are JSON Lines of earlier runs, to be summarised as one
     juce::String outputFolder; // --output: where the copies go (empty: beside each input)
     double ceilingDbtp = -1.0;
     juce::String csvFile; // --csv: the summary table ("-": the standard output)

@@ -1,6 +1,7 @@
 // velmora-meter: Velmora's metering engine over audio files, from the command line.
 
 #include "CommandLine.h"
+#include "run/MergeRun.h"
 #include "run/MeterRun.h"
 
 #include <juce_events/juce_events.h>
@@ -43,5 +44,5 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    return runMeter (options);
+    return options.merge ? runMerge (options) : runMeter (options);
 }

@@ -5,6 +5,9 @@ namespace velmora::cli
 
 std::optional<double> MeterReport::loudnessRange() const
 {
+    if (statedRange)
+        return statedRange;
+
     if (! rangeLow.has_value() || ! rangeHigh.has_value())
         return std::nullopt;
 
@@ -24,6 +27,9 @@ std::optional<double> MeterReport::maximumTruePeak() const
 
 std::optional<double> MeterReport::peakToLoudnessRatio() const
 {
+    if (statedPeakToLoudness)
+        return statedPeakToLoudness;
+
     const auto peak = maximumTruePeak();
 
     if (! peak.has_value() || ! integrated.has_value())

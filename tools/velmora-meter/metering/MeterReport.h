@@ -43,6 +43,10 @@ struct MeterReport
     std::vector<ChannelPeak> channelPeaks; // every channel of the file
     std::vector<ChannelReport> channelReports; // the needles: the first two channels and mid
 
+    // A report read back from the JSON of a run keeps the figures it states that are worked out
+    // from others, which its rounded figures would give a thousandth apart.
+    std::optional<double> statedRange, statedPeakToLoudness;
+
     /** Loudness range in LU, when there is one. */
     std::optional<double> loudnessRange() const;
 

@@ -22,7 +22,7 @@ juce::String RunReports::open()
 
 void RunReports::add (MeterOutcome outcome)
 {
-    if (text && outcome.report)
+    if (text && outcome.report && ! destinations.summaryOnly)
     {
         std::cout << (anyText ? "\n" : "") << formatText (outcome, settings) << std::flush;
         anyText = true;
@@ -50,7 +50,7 @@ void RunReports::addAlbum (const MeterReport& report, int inputs)
 
 juce::StringArray RunReports::finish()
 {
-    if (text && (destinations.severalInputs || album))
+    if (text && (destinations.severalInputs || album || destinations.summaryOnly))
         std::cout << "\n" << formatSummary (outcomes, settings, album);
 
     if (destinations.json)

@@ -17,6 +17,7 @@ public:
         bool json = false;
         juce::String csvFile, jsonLinesFile; // "-": the standard output
         bool severalInputs = false;
+        bool summaryOnly = false; // the text: the summary, without each input's report
     };
 
     RunReports (const Destinations& destinations, const ReportSettings& settings);

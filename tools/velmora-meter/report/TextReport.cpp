@@ -13,7 +13,10 @@ namespace
         if (! value.has_value())
             return "no value";
 
-        const double rounded = std::round (*value * 10.0) / 10.0;
+        // The tenth of the thousandth the JSON gives, so that the text and the JSON agree, and a
+        // summary merged from JSON Lines reads as the runs' own.
+        const double thousandths = std::round (*value * 1000.0) / 1000.0;
+        const double rounded = std::round (thousandths * 10.0) / 10.0;
         const auto text = juce::String (rounded == 0.0 ? 0.0 : rounded, 1);
         return withSign && rounded >= 0.0 ? "+" + text : text;
     }

@@ -1,0 +1,172 @@
+// A scan spread over machines: the JSON Lines of several runs merged into one run's summary by
+// velmora-meter --merge, and scripts/spread-scan over two ssh "machines" that are sshd on this
+// machine's loopback address.
+
+#include "MeterCommand.h"
+
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace velmora::test;
+
+namespace
+{
+/** A folder of takes of different levels, lengths and formats, and notes that are not audio. */
+void writeReel (const juce::File& reel)
+{
+    reel.createDirectory();
+    const std::pair<const char*, int> formats[] = { { "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24 },
+                                                    { "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16 },
+                                                    { "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS } };
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto& [extension, format] = formats[i % 3];
+        const auto name = "take-" + juce::String (i + 1) + "." + extension;
+        ASSERT_TRUE (writeSound (reel.getChildFile (name), tone ({ -12.0 - 2.5 * i, -15.0 - i }, 1.5 + 0.7 * i, 48000.0, 0.3), format));
+    }
+
+    reel.getChildFile ("notes.txt").replaceWithText ("not audio");
+}
+
+/** A port nobody listens on now. */
+int freePort()
+{
+    const int s = socket (AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    socklen_t length = sizeof (address);
+    bind (s, reinterpret_cast<sockaddr*> (&address), length);
+    getsockname (s, reinterpret_cast<sockaddr*> (&address), &length);
+    close (s);
+    return ntohs (address.sin_port);
+}
+
+/** An ssh server on the loopback address for the test's life, taking the test's key for this user. */
+class LoopbackSshServer
+{
+public:
+    LoopbackSshServer (const juce::File& folder, const juce::File& clientKey) : port (freePort())
+    {
+        const auto hostKey = folder.getChildFile ("host-key-" + juce::String (port));
+        runShell ("ssh-keygen -q -t ed25519 -N '' -f " + hostKey.getFullPathName().quoted());
+        const auto config = folder.getChildFile ("sshd-" + juce::String (port) + ".conf");
+        config.replaceWithText ("Port " + juce::String (port) + "\nListenAddress 127.0.0.1\nHostKey " + hostKey.getFullPathName() + "\nAuthorizedKeysFile "
+                                + clientKey.getFullPathName()
+                                + ".pub\nPasswordAuthentication no\n"
+                                  "KbdInteractiveAuthentication no\nUsePAM no\nStrictModes no\nPermitRootLogin prohibit-password\nPidFile none\n"
+                                  "LogLevel INFO\n");
+
+        // The server's privilege separation folder, which a root sshd needs.
+        if (geteuid() == 0)
+            juce::File ("/run/sshd").createDirectory();
+
+        started = server.start (juce::StringArray { "/usr/sbin/sshd", "-D", "-e", "-f", config.getFullPathName() }, juce::ChildProcess::wantStdErr);
+    }
+
+    ~LoopbackSshServer() { server.kill(); }
+
+    /** GNU parallel's login for it: one job at a time, through ssh with the test's key. */
+    juce::String login (const juce::File& clientKey) const
+    {
+        const juce::String user = getpwuid (geteuid())->pw_name;
+        return "1/ssh -p " + juce::String (port) + " -i " + clientKey.getFullPathName()
+            + " -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o BatchMode=yes -o LogLevel=ERROR " + user + "@127.0.0.1";
+    }
+
+    /** Waits until it answers; false after ten seconds. */
+    bool answers (const juce::File& clientKey) const
+    {
+        for (int i = 0; started && i < 100; ++i)
+        {
+            if (runShell (login (clientKey).fromFirstOccurrenceOf ("/", false, false) + " true").status == 0)
+                return true;
+
+            juce::Thread::sleep (100);
+        }
+
+        return false;
+    }
+
+    /** What it has logged so far (it is stopped to read it all). */
+    juce::String stopAndReadLog()
+    {
+        server.kill();
+        return server.readAllProcessOutput();
+    }
+
+private:
+    int port;
+    juce::ChildProcess server;
+    bool started = false;
+};
+}
+
+TEST_F (VelmoraMeterCommand, JsonLinesOfSeveralRunsMergeIntoOneRunsReports)
+{
+    const auto reel = folder.getChildFile ("reel");
+    writeReel (reel);
+    const auto files = reel.findChildFiles (juce::File::findFiles, false, "*");
+    juce::String firstHalf, secondHalf;
+    for (int i = 0; i < files.size(); ++i)
+        (i < files.size() / 2 ? firstHalf : secondHalf) << files[i].getFullPathName().quoted() << " ";
+
+    runShell (meterCommand ("--jsonl " + path ("a.jsonl") + " " + firstHalf));
+    runShell (meterCommand ("--jsonl " + path ("b.jsonl") + " " + secondHalf));
+    const auto all = firstHalf + secondHalf;
+
+    for (const auto* format : { "--json", "", "--csv -", "--jsonl -" })
+    {
+        SCOPED_TRACE (format);
+        const auto one = runMeter (juce::String (format) + " " + all);
+        const auto merged = runMeter (juce::String ("--merge ") + format + " " + path ("a.jsonl") + " " + path ("b.jsonl"));
+        EXPECT_EQ (merged.status, one.status);
+        EXPECT_EQ (merged.status, 1); // the notes are not audio
+        EXPECT_EQ (merged.err, one.err);
+
+        // The text of a merge is the summary alone.
+        const auto expected = juce::String (format).isEmpty() ? "\nfile " + one.out.fromFirstOccurrenceOf ("\nfile ", false, false) : one.out;
+        EXPECT_EQ (merged.out, expected);
+    }
+
+    // From the standard input too; a line that is no report is named, and the rest still merged.
+    file ("c.jsonl").replaceWithText (file ("a.jsonl").loadFileAsString() + "{\"album\": {\"inputs\": 3}}\nnot json\n{\"file\": \"x\"}\n");
+    const auto damaged = runMeter ("--merge --json -", file ("c.jsonl"));
+    EXPECT_EQ (damaged.status, 1);
+    EXPECT_TRUE (damaged.err.contains (
+        "velmora-meter: -: line " + juce::String (juce::StringArray::fromLines (file ("a.jsonl").loadFileAsString().trim()).size() + 2) + ": it is not JSON"))
+        << damaged.err;
+    EXPECT_TRUE (damaged.err.contains ("it is not a report of velmora-meter")) << damaged.err;
+    EXPECT_EQ (juce::JSON::parse (damaged.out)["files"].size(), juce::JSON::parse (runMeter ("--json " + firstHalf).out)["files"].size());
+
+    const auto missing = runMeter ("--merge " + path ("missing.jsonl"));
+    EXPECT_EQ (missing.status, 1);
+    EXPECT_TRUE (missing.err.contains ("missing.jsonl: no such file")) << missing.err;
+}
+
+TEST_F (VelmoraMeterCommand, ScanSpreadOverTwoSshMachinesReportsAsOneRun)
+{
+    const auto reel = folder.getChildFile ("reel");
+    writeReel (reel);
+
+    const auto key = folder.getChildFile ("client-key");
+    ASSERT_EQ (runShell ("ssh-keygen -q -t ed25519 -N '' -f " + key.getFullPathName().quoted()).status, 0);
+    LoopbackSshServer first (folder, key), second (folder, key);
+    ASSERT_TRUE (first.answers (key) && second.answers (key)) << "sshd does not answer on the loopback address";
+
+    const auto spread = runShell (juce::String (VELMORA_SPREAD_SCAN).quoted() + " -S " + first.login (key).quoted() + " -S " + second.login (key).quoted()
+                                  + " --per-call 2 --meter " + juce::String (VELMORA_METER_EXECUTABLE).quoted() + " --json -- "
+                                  + reel.getFullPathName().quoted() + " </dev/null");
+    const auto local = runMeter ("--json " + reel.getFullPathName().quoted());
+
+    EXPECT_EQ (spread.status, 1) << spread.err; // the notes are not audio, as in one run
+    EXPECT_EQ (spread.out, local.out);
+    EXPECT_TRUE (spread.err.contains ("notes.txt: is not audio")) << spread.err;
+
+    // Both machines metered some of it.
+    EXPECT_TRUE (first.stopAndReadLog().contains ("Accepted publickey"));
+    EXPECT_TRUE (second.stopAndReadLog().contains ("Accepted publickey"));
+}
