@@ -487,8 +487,9 @@ TEST_F (VelmoraMeterCommand, HelpShowsEveryOptionWithAnExampleAndVersionTheBuild
     const auto lines = juce::StringArray::fromLines (help.out);
 
     for (const auto* option :
-         { "--target", "--ceiling", "--trace", "--interval", "--plot", "--recursive", "--skip-unknown", "--stream", "--jobs", "--json", "--jsonl",   "--csv",
-           "--cal",    "--align",   "--block", "--png",      "--mode", "--ppm-scale", "--needles",      "--theme",  "--lang", "--size", "--version", "--help" })
+         { "--target", "--ceiling", "--trace",     "--interval", "--plot",  "--recursive", "--skip-unknown", "--stream",  "--apply", "--album",
+           "--tag",    "--merge",   "--output",    "--jobs",     "--json",  "--jsonl",     "--csv",          "--cal",     "--align", "--block",
+           "--png",    "--mode",    "--ppm-scale", "--needles",  "--theme", "--lang",      "--size",         "--version", "--help" })
     {
         SCOPED_TRACE (option);
         int at = -1;

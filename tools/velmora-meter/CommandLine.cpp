@@ -111,8 +111,8 @@ namespace
           } },
         { "--merge", nullptr, nullptr,
           "the files given are JSON Lines that earlier runs wrote (--jsonl), on this machine or\n"
-          "others (scripts/spread-scan): print their summary as one run's, or --json, --csv or\n"
-          "--jsonl of them all; - reads them from the standard input",
+          "others (scripts/spread-scan): print their summary as one run's, or all of them as\n"
+          "one run's --json, --csv or --jsonl; - reads them from the standard input",
           "velmora-meter --merge --csv summary.csv machine-1.jsonl machine-2.jsonl",
           [] (Options& o, const juce::String&) {
               o.merge = true;
