@@ -1,23 +1,22 @@
-// Any bytes as an audio file given to the command-line meter: it is opened and metered to its end
-// (with a trace and the programme's history), or refused with a reason; every reading is a number.
+// Any bytes as an audio file given to the command-line meter, read both as a file (libsndfile, then
+// FFmpeg's libraries for what it does not read) and as a stream (as from a pipe): it is opened and
+// metered to its end (with a trace and the programme's history), or refused with a reason; every
+// reading is a number.
 
 #include "FuzzSupport.h"
+#include "MeteringChecks.h"
 
-#include "input/AudioInput.h"
-#include "metering/FileMetering.h"
+#include "input/ByteSource.h"
+#include "input/OpenInput.h"
 
-#include <cmath>
 #include <cstdint>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
 juce::File folder;
-
-void requireFinite (const std::optional<double>& value)
-{
-    if (value)
-        velmora::fuzz::require (std::isfinite (*value), "a reading is not a number");
-}
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -33,44 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto file = folder.getChildFile ("entrada");
     require (file.replaceWithData (data, size), "cannot write the input");
+    velmora::fuzz::meterAndCheck (openAudioFile (file, 1));
 
-    auto opened = openAudioFile (file);
-
-    if (auto* reason = std::get_if<juce::String> (&opened))
-    {
-        require (reason->isNotEmpty(), "a refusal without a reason");
-        return 0;
-    }
-
-    auto& input = *std::get<std::unique_ptr<AudioInput>> (opened);
-    MeterSettings settings;
-    settings.blockSize = 480;
-    settings.keepProgramme = true;
-
-    const auto trace = [] (const TraceRow& row) {
-        for (double value : { row.seconds, row.momentary, row.shortTerm, row.integrated })
-            require (std::isfinite (value), "a trace value is not a number");
-
-        for (double peak : row.truePeaks)
-            require (std::isfinite (peak), "a trace peak is not a number");
-    };
-
-    auto metered = meterInput (input, "entrada", settings, {}, trace);
-
-    if (auto* reason = std::get_if<juce::String> (&metered))
-    {
-        require (reason->isNotEmpty(), "a decoding error without a reason");
-        return 0;
-    }
-
-    const auto& report = std::get<MeteredInput> (metered).report;
-
-    for (const auto& value : { report.integrated, report.rangeLow, report.rangeHigh, report.maximumMomentary, report.maximumShortTerm })
-        requireFinite (value);
-
-    for (const auto& channel : report.channelReports)
-        for (const auto& value : { channel.truePeakDbtp, channel.vu, channel.ppmEbuBbc, channel.ppmDin })
-            requireFinite (value);
-
+    // The same bytes as a stream, through a pipe given by name as a shell's process substitution
+    // gives one: the pipe holds them all, and its end is closed.
+    int ends[2];
+    require (pipe2 (ends, O_CLOEXEC) == 0, "no pipe");
+    fcntl (ends[1], F_SETPIPE_SZ, 1 << 20);
+    require (write (ends[1], data, size) == static_cast<ssize_t> (size), "cannot fill the pipe");
+    close (ends[1]);
+    velmora::fuzz::meterAndCheck (openAudioFile (juce::File ("/proc/self/fd/" + juce::String (ends[0])), 1));
+    close (ends[0]);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "prefs/Preferences.h"
 #include "processor/VelmoraAudioProcessor.h"
+#include "report/ReportFormats.h"
 #include "support/FuzzFindings.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
@@ -158,6 +159,30 @@ void settingsSeeds()
                        "theme", "temaPropio", "familia:", "&amp;", "&#" });
 }
 
+/** Containers of delivery, made by Debian's ffmpeg: 50 ms of a tone in each. */
+void mediaSeeds()
+{
+    const auto folder = out.getChildFile ("audio");
+    const std::pair<const char*, const char*> seeds[] = {
+        { "aac.m4a", "-c:a aac -b:a 32k" }, { "alac.m4a", "-c:a alac" },
+        { "pcm.mov", "-c:a pcm_s16le" },    { "flac.mkv", "-c:a flac" },
+        { "opus.webm", "-c:a libopus" },    { "wavpack.wv", "-c:a wavpack" },
+        { "ac3.ac3", "-c:a ac3" },          { "pcm.mxf", "-c:a pcm_s16le -f mxf_opatom -ac 1" },
+    };
+
+    for (const auto& [name, encoding] : seeds)
+    {
+        const auto file = folder.getChildFile (name);
+        const auto command = juce::String ("ffmpeg -nostdin -loglevel error -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=0.05 -ac 2 ") + encoding
+            + " -y " + file.getFullPathName().quoted();
+        velmora::fuzz::require (std::system (command.toRawUTF8()) == 0, "ffmpeg cannot write a seed");
+
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        writeSeed ("audio", juce::String ("cut-") + name, firstBytes (bytes, bytes.getSize() / 2));
+    }
+}
+
 void audioSeeds()
 {
     struct Seed
@@ -199,9 +224,41 @@ void audioSeeds()
         writeSeed ("audio", juce::String ("cut-") + seed.name, firstBytes (bytes, bytes.getSize() / 2));
     }
 
-    writeDictionary ("audio",
-                     { "RIFF", "WAVE", "fmt ", "data", "RF64", "ds64", "FORM", "AIFF", "AIFC", "COMM", "SSND", "fLaC", "OggS", "vorbis", "OpusHead", "ID3",
-                       "LIST", "bext" });
+    mediaSeeds();
+
+    writeDictionary ("audio", { "RIFF", "WAVE",   "fmt ",     "data", "RF64", "ds64", "FORM", "AIFF", "AIFC", "COMM",     "SSND", "fLaC",
+                                "OggS", "vorbis", "OpusHead", "ID3",  "LIST", "bext", "ftyp", "moov", "mdat", "trak",     "mdia", "minf",
+                                "stbl", "stsd",   "stts",     "stsz", "stco", "elst", "mp4a", "alac", "wvpk", "matroska", "webm", "OpusTags" });
+}
+
+void mergeSeeds()
+{
+    using namespace velmora::cli;
+    MeterReport report;
+    report.source = "take.wav";
+    report.sampleRate = 48000.0;
+    report.channels = 2;
+    report.seconds = 12.5;
+    report.truncation = "it ends after 12.500 s of the 20.000 s its header declares";
+    report.integrated = -23.1;
+    report.rangeLow = -30.2;
+    report.rangeHigh = -20.0;
+    report.maximumMomentary = -15.0;
+    report.maximumShortTerm = -18.0;
+    report.channelPeaks = { { "left", -1.5 }, { "right", std::nullopt } };
+    report.channelReports = { { "left", -1.5, 0.2, 0.1, -8.9 }, { "right", {}, {}, {}, {} }, { "mid", -3.0, -2.0, -2.1, -11.1 } };
+
+    MeterOutcome metered { report,
+                           { { "take.wav", "is truncated: it ends after 12.500 s" } },
+                           CopyReport { "take-normalised.wav", 0.1, -23.0, -1.4, {} },
+                           { "REPLAYGAIN_TRACK_GAIN=5.10 dB" } };
+    MeterOutcome refused { std::nullopt, { { "cover.jpg", "is not audio" } }, std::nullopt, {} };
+    const ReportSettings settings { {}, Target { -16.0, "podcast" }, -1.0, true, true };
+
+    writeText ("merge", "run.jsonl", formatJsonLine (metered, settings) + formatJsonLine (refused, settings) + formatAlbumJsonLine (report, 2, settings));
+    writeDictionary ("merge",
+                     { "\"file\"", "\"error\"", "\"loudness\"", "\"integratedLufs\"", "\"channelTruePeaks\"", "\"channelReadings\"", "\"copy\"", "\"tags\"",
+                       "\"album\"", "null", "true", "1e308", "-0.0" });
 }
 }
 
@@ -221,5 +278,6 @@ int main (int argc, char** argv)
     themeSeeds();
     settingsSeeds();
     audioSeeds();
+    mergeSeeds();
     return 0;
 }

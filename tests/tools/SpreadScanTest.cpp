@@ -133,14 +133,21 @@ TEST_F (VelmoraMeterCommand, JsonLinesOfSeveralRunsMergeIntoOneRunsReports)
     }
 
     // From the standard input too; a line that is no report is named, and the rest still merged.
-    file ("c.jsonl").replaceWithText (file ("a.jsonl").loadFileAsString() + "{\"album\": {\"inputs\": 3}}\nnot json\n{\"file\": \"x\"}\n");
+    // Numbers no file holds read as no value.
+    file ("c.jsonl").replaceWithText (file ("a.jsonl").loadFileAsString() + "{\"album\": {\"inputs\": 3}}\nnot json\n{\"file\": \"x\"}\n"
+                                      + "{\"file\": \"big.wav\", \"sampleRate\": 22222222222222222222222, \"channels\": -3, \"seconds\": 1e300, "
+                                        "\"loudness\": {\"integratedLufs\": \"loud\"}, \"channelTruePeaks\": [{\"maximumTruePeakDbtp\": \"-1\"}]}\n");
     const auto damaged = runMeter ("--merge --json -", file ("c.jsonl"));
     EXPECT_EQ (damaged.status, 1);
     EXPECT_TRUE (damaged.err.contains (
         "velmora-meter: -: line " + juce::String (juce::StringArray::fromLines (file ("a.jsonl").loadFileAsString().trim()).size() + 2) + ": it is not JSON"))
         << damaged.err;
     EXPECT_TRUE (damaged.err.contains ("it is not a report of velmora-meter")) << damaged.err;
-    EXPECT_EQ (juce::JSON::parse (damaged.out)["files"].size(), juce::JSON::parse (runMeter ("--json " + firstHalf).out)["files"].size());
+    const auto mergedFiles = juce::JSON::parse (damaged.out)["files"];
+    ASSERT_EQ (mergedFiles.size(), juce::JSON::parse (runMeter ("--json " + firstHalf).out)["files"].size() + 1);
+    const auto big = mergedFiles[mergedFiles.size() - 1];
+    EXPECT_EQ (big["file"].toString(), "big.wav");
+    EXPECT_TRUE (big["loudness"]["integratedLufs"].isVoid() && big["channelTruePeaks"][0]["maximumTruePeakDbtp"].isVoid());
 
     const auto missing = runMeter ("--merge " + path ("missing.jsonl"));
     EXPECT_EQ (missing.status, 1);

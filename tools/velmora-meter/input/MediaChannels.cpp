@@ -1,4 +1,5 @@
 #include "MediaChannels.h"
+#include "FfmpegLibrary.h"
 
 extern "C"
 {
@@ -9,6 +10,8 @@ extern "C"
 
 namespace velmora::cli
 {
+
+using ffmpeg::av;
 
 namespace
 {
@@ -48,7 +51,7 @@ std::vector<int> channelPositionsOf (const AVChannelLayout& layout)
     std::vector<int> positions;
 
     for (int c = 0; c < layout.nb_channels; ++c)
-        positions.push_back (positionOf (av_channel_layout_channel_from_index (&layout, static_cast<unsigned> (c))));
+        positions.push_back (positionOf (av().av_channel_layout_channel_from_index (&layout, static_cast<unsigned> (c))));
 
     return positions;
 }

@@ -1,129 +1,23 @@
 #include "MediaInput.h"
+#include "FfmpegSupport.h"
 #include "MediaChannels.h"
 #include "MediaSamples.h"
 
 extern "C"
 {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
 }
 
 #include <cmath>
-#include <mutex>
-#include <string>
 
 namespace velmora::cli
 {
 
 namespace
 {
-    /** The demuxers FFmpeg's libraries are allowed to run: audio and audio-visual containers. No
-        playlist, image, subtitle or device format, which have nothing to meter. */
-    constexpr const char* mediaDemuxers = "aac,ac3,aiff,amr,ape,asf,au,avi,caf,dsf,dts,dtshd,eac3,flac,flv,gxf,matroska,mlp,mov,mp3,mpc,mpc8,mpeg,mpegts,"
-                                          "mxf,ogg,tak,truehd,tta,voc,w64,wav,wv";
-
-    constexpr int ioBufferSize = 1 << 16;
-
-    // FFmpeg's libraries print nothing: the last error they state on a thread is kept there and
-    // given as their words when something fails.
-    thread_local std::string ffmpegWords;
-
-    void keepFfmpegWords (void* context, int level, const char* format, va_list arguments)
-    {
-        if (level > AV_LOG_ERROR)
-            return;
-
-        char line[512];
-        int printPrefix = 0;
-        av_log_format_line2 (context, level, format, arguments, line, sizeof (line), &printPrefix);
-        ffmpegWords = juce::String (line).trim().toStdString();
-    }
-
-    void quietenFfmpeg()
-    {
-        static std::once_flag once;
-        std::call_once (once, [] { av_log_set_callback (keepFfmpegWords); });
-    }
-
-    /** FFmpeg's words for an error code, or the last error it stated, in brackets. */
-    juce::String wordsFor (int code)
-    {
-        juce::String words (ffmpegWords);
-        ffmpegWords.clear();
-
-        if (words.isEmpty())
-        {
-            char text[AV_ERROR_MAX_STRING_SIZE] {};
-            av_strerror (code, text, sizeof (text));
-            words = text;
-        }
-
-        return words.isEmpty() ? juce::String() : " (" + words.trimCharactersAtEnd (".") + ")";
-    }
-
-    int readBytes (void* source, uint8_t* into, int count)
-    {
-        const auto got = static_cast<ByteSource*> (source)->read (into, count);
-        return got < 0 ? AVERROR (EIO) : got == 0 ? AVERROR_EOF : static_cast<int> (got);
-    }
-
-    int64_t seekBytes (void* opaque, int64_t offset, int whence)
-    {
-        auto& source = *static_cast<ByteSource*> (opaque);
-
-        if ((whence & AVSEEK_SIZE) != 0)
-            return source.isStream() ? AVERROR (ENOSYS) : source.size();
-
-        whence &= ~AVSEEK_FORCE;
-        const auto target = whence == SEEK_SET          ? offset
-            : whence == SEEK_CUR                        ? source.tell() + offset
-            : whence == SEEK_END && ! source.isStream() ? source.size() + offset
-                                                        : -1;
-        return target >= 0 && source.seek (target) ? target : AVERROR (EIO);
-    }
-
-    /** No container may open a file or address of its own (a playlist's entries, a reference movie's
-        media): only the bytes given are read. */
-    int refuseToOpen (AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR (EPERM); }
-
-    /** The coding of a stream in words: the codec's name, or the tag that names it in the file. */
-    juce::String codingOf (const AVCodecParameters& parameters)
-    {
-        if (parameters.codec_id != AV_CODEC_ID_NONE)
-            return juce::String (avcodec_get_name (parameters.codec_id)) + " audio";
-
-        return "audio coded as 0x" + juce::String::toHexString (static_cast<int> (parameters.codec_tag)).paddedLeft ('0', 4);
-    }
-
-    /** The bits of a stream coded without loss in integers (PCM, FLAC, ALAC, WavPack...), else 0. */
-    int integerBitsOf (const AVCodecParameters& parameters, const AVCodec& codec)
-    {
-        const auto* descriptor = avcodec_descriptor_get (codec.id);
-        const bool lossless = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_LOSSLESS) != 0 && (descriptor->props & AV_CODEC_PROP_LOSSY) == 0;
-        const int bits = parameters.bits_per_raw_sample > 0 ? parameters.bits_per_raw_sample : parameters.bits_per_coded_sample;
-        const auto format = static_cast<AVSampleFormat> (parameters.format);
-        const bool floating = format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_DBL || format == AV_SAMPLE_FMT_DBLP;
-
-        return lossless && ! floating && bits > 0 && bits <= 32 ? bits : 0;
-    }
-
-    struct Deleters
-    {
-        void operator() (AVIOContext* io) const
-        {
-            av_freep (&io->buffer);
-            avio_context_free (&io);
-        }
-        void operator() (AVFormatContext* f) const { avformat_close_input (&f); }
-        void operator() (AVCodecContext* c) const { avcodec_free_context (&c); }
-        void operator() (AVPacket* p) const { av_packet_free (&p); }
-        void operator() (AVFrame* f) const { av_frame_free (&f); }
-    };
-
-    template <typename T>
-    using Owned = std::unique_ptr<T, Deleters>;
+    using ffmpeg::av;
+    using ffmpeg::Owned;
+    using ffmpeg::wordsFor;
 
     struct Refusal
     {
@@ -136,7 +30,7 @@ namespace
     class MediaInput final : public AudioInput
     {
     public:
-        explicit MediaInput (std::shared_ptr<ByteSource> bytes) : source (std::move (bytes)) {}
+        explicit MediaInput (std::shared_ptr<ByteSource> bytes) : source (std::move (bytes)), packet (av().av_packet_alloc()), frame (av().av_frame_alloc()) {}
 
         /** Opens the container and the stream's decoder; a refusal when it cannot be metered. */
         std::optional<Refusal> open (const juce::String& name, int audioStream);
@@ -166,8 +60,8 @@ namespace
         Owned<AVIOContext> io;
         Owned<AVFormatContext> container;
         Owned<AVCodecContext> decoder;
-        Owned<AVPacket> packet { av_packet_alloc() };
-        Owned<AVFrame> frame { av_frame_alloc() };
+        Owned<AVPacket> packet { av().av_packet_alloc() };
+        Owned<AVFrame> frame { av().av_frame_alloc() };
         int streamIndex = -1;
         bool lengthIsEstimate = false, lengthIsExact = false, draining = false, ended = false;
         std::vector<std::vector<float>> pending; // decoded, not yet read
@@ -195,33 +89,31 @@ namespace
 
     std::optional<Refusal> MediaInput::openContainer (const juce::String& name)
     {
-        io.reset (avio_alloc_context (static_cast<uint8_t*> (av_malloc (ioBufferSize)), ioBufferSize, 0, source.get(), readBytes, nullptr, seekBytes));
+        io.reset (ffmpeg::ioContextFor (*source));
 
         if (io == nullptr)
             return Refusal { "cannot be read (out of memory)" };
 
-        io->seekable = source->isStream() ? 0 : AVIO_SEEKABLE_NORMAL;
-
         const AVInputFormat* format = nullptr;
 
-        if (av_probe_input_buffer2 (io.get(), &format, name.toRawUTF8(), nullptr, 0, 0) < 0 || format == nullptr)
+        if (av().av_probe_input_buffer2 (io.get(), &format, name.toRawUTF8(), nullptr, 0, 0) < 0 || format == nullptr)
             return Refusal { "is not in a format FFmpeg's libraries read", false };
 
-        if (av_match_list (format->name, mediaDemuxers, ',') <= 0)
+        if (! ffmpeg::isMediaDemuxer (format->name))
             return Refusal { "is not audio: it reads as " + juce::String (format->long_name != nullptr ? format->long_name : format->name), false };
 
-        AVFormatContext* opened = avformat_alloc_context();
+        AVFormatContext* opened = av().avformat_alloc_context();
         opened->pb = io.get();
         opened->flags |= AVFMT_FLAG_CUSTOM_IO;
-        opened->io_open = refuseToOpen;
-        opened->format_whitelist = av_strdup (mediaDemuxers);
+        opened->io_open = ffmpeg::refuseToOpen;
+        opened->format_whitelist = av().av_strdup (ffmpeg::mediaDemuxerList());
 
-        if (const int code = avformat_open_input (&opened, name.toRawUTF8(), format, nullptr); code < 0)
+        if (const int code = av().avformat_open_input (&opened, name.toRawUTF8(), format, nullptr); code < 0)
             return Refusal { "is damaged: its " + juce::String (format->long_name) + " container cannot be read" + wordsFor (code) };
 
         container.reset (opened);
 
-        if (const int code = avformat_find_stream_info (opened, nullptr); code < 0)
+        if (const int code = av().avformat_find_stream_info (opened, nullptr); code < 0)
             return Refusal { "is damaged: its streams cannot be read" + wordsFor (code) };
 
         return std::nullopt;
@@ -246,44 +138,44 @@ namespace
         streamIndex = audio[static_cast<size_t> (audioStream - 1)];
         const auto* stream = container->streams[streamIndex];
         const auto* parameters = stream->codecpar;
-        const auto* codec = avcodec_find_decoder (parameters->codec_id);
+        const auto* codec = av().avcodec_find_decoder (parameters->codec_id);
 
         if (codec == nullptr)
-            return Refusal { "is in a format that is not read: it holds " + codingOf (*parameters) + ", which FFmpeg's libraries here cannot decode", true,
-                             true };
+            return Refusal { "is in a format that is not read: it holds " + ffmpeg::codingOf (*parameters) + ", which FFmpeg's libraries here cannot decode",
+                             true, true };
 
         if (auto problem = refusalOfShape (parameters->sample_rate, parameters->ch_layout.nb_channels); problem.isNotEmpty())
             return Refusal { problem, true, true };
 
-        decoder.reset (avcodec_alloc_context3 (codec));
-        avcodec_parameters_to_context (decoder.get(), parameters);
+        decoder.reset (av().avcodec_alloc_context3 (codec));
+        av().avcodec_parameters_to_context (decoder.get(), parameters);
         decoder->pkt_timebase = stream->time_base;
         decoder->thread_count = 1; // the inputs of a run are decoded side by side already
 
-        if (const int code = avcodec_open2 (decoder.get(), codec, nullptr); code < 0)
+        if (const int code = av().avcodec_open2 (decoder.get(), codec, nullptr); code < 0)
             return Refusal { "is damaged: its " + juce::String (codec->long_name) + " stream cannot be decoded" + wordsFor (code) };
 
         sampleRate = parameters->sample_rate;
-        integerBits = integerBitsOf (*parameters, *codec);
+        integerBits = ffmpeg::integerBitsOf (*parameters, *codec);
         layout = channelLayoutFor (parameters->ch_layout.nb_channels, channelPositionsOf (parameters->ch_layout));
         pending.resize (static_cast<size_t> (getChannelCount()));
 
         // The length the container declares, when it does not merely guess it from the bit rate. An
         // MP4 or QuickTime file states it to the sample (its edit list).
         lengthIsEstimate = container->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-        lengthIsExact = av_match_list (container->iformat->name, "mov", ',') > 0;
+        lengthIsExact = juce::StringArray::fromTokens (container->iformat->name, ",", "").contains ("mov");
 
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            declaredFrames = av_rescale_q (stream->duration, stream->time_base, AVRational { 1, parameters->sample_rate });
+            declaredFrames = av().av_rescale_q (stream->duration, stream->time_base, AVRational { 1, parameters->sample_rate });
         else if (container->duration != AV_NOPTS_VALUE && container->duration > 0)
-            declaredFrames = av_rescale_q (container->duration, AVRational { 1, AV_TIME_BASE }, AVRational { 1, parameters->sample_rate });
+            declaredFrames = av().av_rescale_q (container->duration, AVRational { 1, AV_TIME_BASE }, AVRational { 1, parameters->sample_rate });
 
         return std::nullopt;
     }
 
     std::optional<Refusal> MediaInput::open (const juce::String& name, int audioStream)
     {
-        quietenFfmpeg();
+        ffmpeg::quieten();
 
         if (auto refusal = openContainer (name))
             return refusal;
@@ -295,14 +187,14 @@ namespace
     {
         if (! draining)
         {
-            const int code = av_read_frame (container.get(), packet.get());
+            const int code = av().av_read_frame (container.get(), packet.get());
 
             // Past the length it declares, what the container cannot read is the end: a tag after
             // the audio, which a stream cannot look ahead to.
             if (code == AVERROR_EOF || (code < 0 && declaredFrames > 0 && framesDecoded >= declaredFrames))
             {
                 draining = true;
-                avcodec_send_packet (decoder.get(), nullptr);
+                av().avcodec_send_packet (decoder.get(), nullptr);
             }
             else if (code < 0 && source->isStream() && framesDecoded == 0 && lengthIsExact)
             {
@@ -316,8 +208,8 @@ namespace
             else
             {
                 const bool ours = packet->stream_index == streamIndex;
-                const int sent = ours ? avcodec_send_packet (decoder.get(), packet.get()) : 0;
-                av_packet_unref (packet.get());
+                const int sent = ours ? av().avcodec_send_packet (decoder.get(), packet.get()) : 0;
+                av().av_packet_unref (packet.get());
 
                 if (sent < 0 && sent != AVERROR (EAGAIN))
                     return stop ("is damaged: at " + at() + " its audio cannot be decoded" + wordsFor (sent));
@@ -331,7 +223,7 @@ namespace
     {
         for (;;)
         {
-            const int code = avcodec_receive_frame (decoder.get(), frame.get());
+            const int code = av().avcodec_receive_frame (decoder.get(), frame.get());
 
             if (code == AVERROR (EAGAIN))
                 return true;
@@ -347,7 +239,7 @@ namespace
                 return stop ("is damaged: at " + at() + " its audio cannot be decoded" + wordsFor (code));
 
             const bool taken = take (*frame);
-            av_frame_unref (frame.get());
+            av().av_frame_unref (frame.get());
 
             if (! taken)
                 return false;
@@ -372,7 +264,7 @@ namespace
 
         if (! appendSamples (decoded, pending))
             return stop ("holds samples in a form that cannot be metered ("
-                         + juce::String (av_get_sample_fmt_name (static_cast<AVSampleFormat> (decoded.format))) + ")");
+                         + juce::String (av().av_get_sample_fmt_name (static_cast<AVSampleFormat> (decoded.format))) + ")");
 
         if (const int wild = firstWildSample (pending, first); wild >= 0)
             return stop ("is damaged: at " + positionText (static_cast<double> (framesDecoded + wild - first) / sampleRate)
@@ -417,6 +309,9 @@ namespace
 
 Opening openMediaInput (std::shared_ptr<ByteSource> source, const juce::String& name, int audioStream)
 {
+    if (ffmpeg::library() == nullptr)
+        return { nullptr, "is not read: " + juce::String (ffmpeg::missingLibraryWords()), false, false };
+
     auto media = std::make_unique<MediaInput> (std::move (source));
 
     if (auto refusal = media->open (name, audioStream))

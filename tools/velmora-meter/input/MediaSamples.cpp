@@ -1,4 +1,5 @@
 #include "MediaSamples.h"
+#include "FfmpegLibrary.h"
 
 extern "C"
 {
@@ -12,6 +13,8 @@ extern "C"
 
 namespace velmora::cli
 {
+
+using ffmpeg::av;
 
 namespace
 {
@@ -40,9 +43,9 @@ namespace
 bool appendSamples (const AVFrame& frame, std::vector<std::vector<float>>& channels)
 {
     const auto format = static_cast<AVSampleFormat> (frame.format);
-    const bool planar = av_sample_fmt_is_planar (format) != 0;
+    const bool planar = av().av_sample_fmt_is_planar (format) != 0;
 
-    switch (av_get_packed_sample_fmt (format))
+    switch (av().av_get_packed_sample_fmt (format))
     {
         case AV_SAMPLE_FMT_U8:
             append<uint8_t> (frame, planar, channels, [] (uint8_t x) { return static_cast<float> ((static_cast<int> (x) - 128) * (1.0 / 128.0)); });

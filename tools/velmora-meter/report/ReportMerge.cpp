@@ -1,108 +1,145 @@
 #include "ReportMerge.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
 namespace velmora::cli
 {
 
 namespace
 {
-    std::optional<double> optionalNumber (const juce::var& object, const char* name)
-    {
-        const auto value = object.getProperty (name, {});
+    using Json = nlohmann::json;
 
-        if (value.isVoid() || ! (value.isDouble() || value.isInt() || value.isInt64()))
+    juce::String text (const Json& object, const char* name)
+    {
+        const auto found = object.find (name);
+        return found != object.end() && found->is_string() ? juce::String::fromUTF8 (found->get_ref<const std::string&>().c_str()) : juce::String();
+    }
+
+    /** A number the line states; empty for null, a missing field, or a value that is no finite number. */
+    std::optional<double> number (const Json& object, const char* name)
+    {
+        const auto found = object.find (name);
+
+        if (found == object.end() || ! found->is_number())
             return std::nullopt;
 
-        return static_cast<double> (value);
+        const auto value = found->get<double>();
+        return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
+    }
+
+    const Json* array (const Json& object, const char* name)
+    {
+        const auto found = object.find (name);
+        return found != object.end() && found->is_array() ? &*found : nullptr;
     }
 
     /** A report line back into a report: what the summaries and the JSON of a run say of it. */
-    std::optional<MeterReport> reportOf (const juce::var& line)
+    std::optional<MeterReport> reportOf (const Json& line)
     {
-        const auto loudness = line["loudness"];
+        const auto loudness = line.find ("loudness");
+        const auto* peaks = array (line, "channelTruePeaks");
 
-        if (! line["file"].isString() || ! loudness.isObject() || line["channelTruePeaks"].getArray() == nullptr)
+        if (text (line, "file").isEmpty() || loudness == line.end() || ! loudness->is_object() || peaks == nullptr)
             return std::nullopt;
 
         MeterReport r;
-        r.source = line["file"].toString();
-        r.sampleRate = static_cast<double> (line["sampleRate"]);
-        r.channels = static_cast<int> (line["channels"]);
-        r.seconds = static_cast<double> (line["seconds"]);
-        r.truncation = line["truncated"].isString() ? line["truncated"].toString() : juce::String();
-        r.integrated = optionalNumber (loudness, "integratedLufs");
-        r.rangeLow = optionalNumber (loudness, "loudnessRangeLowLufs");
-        r.rangeHigh = optionalNumber (loudness, "loudnessRangeHighLufs");
-        r.maximumMomentary = optionalNumber (loudness, "maximumMomentaryLufs");
-        r.maximumShortTerm = optionalNumber (loudness, "maximumShortTermLufs");
-        r.statedRange = optionalNumber (loudness, "loudnessRangeLu");
-        r.statedPeakToLoudness = optionalNumber (loudness, "peakToLoudnessRatioLu");
+        r.source = text (line, "file");
+        r.sampleRate = number (line, "sampleRate").value_or (0.0);
+        r.channels = static_cast<int> (std::clamp (number (line, "channels").value_or (0.0), 0.0, 1024.0));
+        r.seconds = number (line, "seconds").value_or (0.0);
+        r.truncation = text (line, "truncated");
+        r.integrated = number (*loudness, "integratedLufs");
+        r.rangeLow = number (*loudness, "loudnessRangeLowLufs");
+        r.rangeHigh = number (*loudness, "loudnessRangeHighLufs");
+        r.maximumMomentary = number (*loudness, "maximumMomentaryLufs");
+        r.maximumShortTerm = number (*loudness, "maximumShortTermLufs");
+        r.statedRange = number (*loudness, "loudnessRangeLu");
+        r.statedPeakToLoudness = number (*loudness, "peakToLoudnessRatioLu");
 
-        for (const auto& c : *line["channelTruePeaks"].getArray())
-            r.channelPeaks.push_back ({ c["channel"].toString(), optionalNumber (c, "maximumTruePeakDbtp") });
+        for (const auto& c : *peaks)
+            if (c.is_object())
+                r.channelPeaks.push_back ({ text (c, "channel"), number (c, "maximumTruePeakDbtp") });
 
-        if (const auto* needles = line["channelReadings"].getArray())
+        if (const auto* needles = array (line, "channelReadings"))
             for (const auto& c : *needles)
-                r.channelReports.push_back ({ c["channel"].toString(), optionalNumber (c, "maximumTruePeakDbtp"), optionalNumber (c, "maximumVu"),
-                                              optionalNumber (c, "maximumPpmEbuBbcDb"), optionalNumber (c, "maximumPpmDin") });
+                if (c.is_object())
+                    r.channelReports.push_back ({ text (c, "channel"), number (c, "maximumTruePeakDbtp"), number (c, "maximumVu"),
+                                                  number (c, "maximumPpmEbuBbcDb"), number (c, "maximumPpmDin") });
 
         return r;
     }
 
-    std::optional<CopyReport> copyOf (const juce::var& copy)
+    std::optional<CopyReport> copyOf (const Json& line)
     {
-        if (! copy.isObject())
+        const auto copy = line.find ("copy");
+
+        if (copy == line.end() || ! copy->is_object())
             return std::nullopt;
 
-        return CopyReport { copy["file"].toString(), static_cast<double> (copy["gainDb"]), optionalNumber (copy, "integratedLufs"),
-                            optionalNumber (copy, "maximumTruePeakDbtp"), copy["note"].isString() ? copy["note"].toString() : juce::String() };
+        return CopyReport { text (*copy, "file"), number (*copy, "gainDb").value_or (0.0), number (*copy, "integratedLufs"),
+                            number (*copy, "maximumTruePeakDbtp"), text (*copy, "note") };
     }
 
-    juce::StringArray tagsOf (const juce::var& tags)
+    juce::StringArray tagsOf (const Json& line)
     {
         juce::StringArray list;
+        const auto tags = line.find ("tags");
 
-        if (auto* object = tags.getDynamicObject())
-            for (const auto& property : object->getProperties())
-                list.add (property.name.toString() + "=" + property.value.toString());
+        if (tags != line.end() && tags->is_object())
+            for (const auto& [key, value] : tags->items())
+                if (value.is_string())
+                    list.add (juce::String::fromUTF8 (key.c_str()) + "=" + juce::String::fromUTF8 (value.get_ref<const std::string&>().c_str()));
 
         return list;
     }
+
+    juce::String sourceOf (const MeterOutcome& outcome) { return outcome.report ? outcome.report->source : outcome.errors.front().source; }
 }
 
-MergedLines readReportLines (const juce::String& text)
+MergedLines readReportLines (const std::string& bytes)
 {
     MergedLines merged;
-    const auto lines = juce::StringArray::fromLines (text);
+    size_t start = 0;
 
-    for (int i = 0; i < lines.size(); ++i)
+    // The bytes are split into lines here and read by the JSON reader, which takes only valid
+    // UTF-8: nothing of them becomes text before it has been read as JSON.
+    for (int i = 0; start < bytes.size(); ++i)
     {
-        if (lines[i].trim().isEmpty())
+        const auto end = std::min (bytes.find ('\n', start), bytes.size());
+        const auto lineBytes = bytes.substr (start, end - start);
+        start = end + 1;
+
+        if (lineBytes.find_first_not_of (" \t\r") == std::string::npos)
             continue;
 
-        juce::var line;
-        const auto parsed = juce::JSON::parse (lines[i], line);
         const auto problem = [&] (const juce::String& what) { merged.problems.add ("line " + juce::String (i + 1) + ": " + what); };
+        const auto line = Json::parse (lineBytes, nullptr, false);
 
-        if (parsed.failed() || ! line.isObject())
+        if (line.is_discarded())
         {
-            problem ("it is not JSON (" + parsed.getErrorMessage() + ")");
+            problem ("it is not JSON (or holds a number no double holds)");
             continue;
         }
 
-        if (line.hasProperty ("album"))
+        if (! line.is_object())
+        {
+            problem ("it is not a report of velmora-meter");
+            continue;
+        }
+
+        if (line.contains ("album"))
             continue;
 
-        if (line["error"].isString() && line["file"].isString())
+        if (text (line, "error").isNotEmpty() && text (line, "file").isNotEmpty())
         {
-            const MeterError error { line["file"].toString(), line["error"].toString() };
+            const MeterError error { text (line, "file"), text (line, "error") };
             auto& outcomes = merged.outcomes;
 
             // An input's errors follow its report, or each other.
-            const auto sourceOfLast = outcomes.empty() ? juce::String()
-                : outcomes.back().report               ? outcomes.back().report->source
-                                                       : outcomes.back().errors.front().source;
-
-            if (! outcomes.empty() && sourceOfLast == error.source)
+            if (! outcomes.empty() && sourceOf (outcomes.back()) == error.source)
                 outcomes.back().errors.push_back (error);
             else
                 outcomes.push_back ({ std::nullopt, { error }, std::nullopt, {} });
@@ -110,15 +147,10 @@ MergedLines readReportLines (const juce::String& text)
             continue;
         }
 
-        auto report = reportOf (line);
-
-        if (! report)
-        {
+        if (auto report = reportOf (line))
+            merged.outcomes.push_back ({ std::move (report), {}, copyOf (line), tagsOf (line) });
+        else
             problem ("it is not a report of velmora-meter");
-            continue;
-        }
-
-        merged.outcomes.push_back ({ std::move (report), {}, copyOf (line["copy"]), tagsOf (line["tags"]) });
     }
 
     return merged;

@@ -2,6 +2,7 @@
 
 #include "metering/MeterReport.h"
 
+#include <string>
 #include <vector>
 
 namespace velmora::cli
@@ -17,6 +18,6 @@ struct MergedLines
     juce::StringArray problems;
 };
 
-MergedLines readReportLines (const juce::String& text);
+MergedLines readReportLines (const std::string& bytes);
 
 } // namespace velmora::cli

@@ -77,7 +77,7 @@ void TraceFile::write (const TraceRow& row)
     }
     else
     {
-        const auto object = [this] (const juce::StringArray& names, auto value, size_t count) {
+        const auto object = [] (const juce::StringArray& names, auto value, size_t count) {
             juce::String text ("{");
 
             for (size_t k = 0; k < count; ++k)

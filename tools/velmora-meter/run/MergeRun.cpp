@@ -12,10 +12,10 @@ namespace velmora::cli
 
 namespace
 {
-    juce::String readAll (const juce::String& name, juce::String& problem)
+    std::string readAll (const juce::String& name, juce::String& problem)
     {
         if (name == "-")
-            return juce::String (std::string (std::istreambuf_iterator<char> (std::cin), {}));
+            return std::string (std::istreambuf_iterator<char> (std::cin), {});
 
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
 
@@ -24,7 +24,12 @@ namespace
         else if (! file.hasReadAccess())
             problem = "cannot be read (no permission to open it)";
 
-        return problem.isEmpty() ? file.loadFileAsString() : juce::String();
+        juce::MemoryBlock bytes;
+
+        if (problem.isEmpty() && ! file.loadFileAsData (bytes))
+            problem = "cannot be read";
+
+        return problem.isEmpty() ? std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()) : std::string();
     }
 }
 
