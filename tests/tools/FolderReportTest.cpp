@@ -27,7 +27,7 @@ TEST_F (VelmoraMeterCommand, DamagedFilesOfEachFormatAreNamedWithTheirReasonWhil
         { "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, headerCut, "is damaged: Error in WAV file" },
         { "rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, headerCut, "is damaged: Error in RF64 file" },
         { "w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, wildSamples, "not numbers or lie 60 dB or more over full scale" },
-        { "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, headerCut, "is damaged, or not in a format that can be read" },
+        { "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, headerCut, "is damaged" },
         { "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, halfCut, "is damaged: decoding stops after" },
         { "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, halfCut, "is truncated: its stream breaks off after" },
         { "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, halfCut, "is truncated: its stream breaks off after" },

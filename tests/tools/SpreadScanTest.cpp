@@ -165,8 +165,8 @@ TEST_F (VelmoraMeterCommand, ScanSpreadOverTwoSshMachinesReportsAsOneRun)
     ASSERT_TRUE (first.answers (key) && second.answers (key)) << "sshd does not answer on the loopback address";
 
     const auto spread = runShell (juce::String (VELMORA_SPREAD_SCAN).quoted() + " -S " + first.login (key).quoted() + " -S " + second.login (key).quoted()
-                                  + " --per-call 2 --meter " + juce::String (VELMORA_METER_EXECUTABLE).quoted() + " --json -- "
-                                  + reel.getFullPathName().quoted() + " </dev/null");
+                                  + " --per-call 2 --meter " + juce::String (VELMORA_METER_EXECUTABLE).quoted() + " --merge-with "
+                                  + juce::String (VELMORA_METER_EXECUTABLE).quoted() + " --json -- " + reel.getFullPathName().quoted() + " </dev/null");
     const auto local = runMeter ("--json " + reel.getFullPathName().quoted());
 
     EXPECT_EQ (spread.status, 1) << spread.err; // the notes are not audio, as in one run

@@ -184,7 +184,9 @@ namespace
         if (words.startsWith ("Error in "))
             return refusal ("is damaged: " + words.trimCharactersAtEnd (".").replace (". ", ": "));
 
-        return refusal ("is damaged, or not in a format that can be read (" + soundFileFormatsText() + ")");
+        // Anything else is libsndfile's guess (random bytes can look like MPEG audio): the other
+        // reader's word counts.
+        return refusal ("is damaged, or not in a format that can be read (" + soundFileFormatsText() + ")", false);
     }
 
     Opening opened (SNDFILE* sound, const SF_INFO& info, std::shared_ptr<void> stream, std::optional<DeclaredData> data, juce::int64 fileSize)
