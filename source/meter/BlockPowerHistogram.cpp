@@ -54,11 +54,10 @@ int BlockPowerHistogram::firstBinAbove (double relativeGate) const noexcept
     if (position <= 0.0)
         return 0;
 
-    if (position >= binCount)
-        return binCount;
-
-    // The bin the gate falls in holds blocks on both sides of it: it passes when its blocks' mean does.
-    const int straddling = static_cast<int> (position);
+    // The bin the gate falls in holds blocks on both sides of it: it passes when its blocks' mean
+    // does. The top bin holds every block above its lower edge, so a gate above that edge (a
+    // programme louder than about +40 LUFS) falls in it too.
+    const int straddling = std::min (static_cast<int> (position), binCount - 1);
     const auto s = static_cast<size_t> (straddling);
 
     if (counts[s] > 0 && LoudnessMeter::loudnessOf (powers[s] / static_cast<double> (counts[s])) > gate)

@@ -11,7 +11,7 @@ namespace velmora
     -70 LUFS up: memory stays fixed for a programme of any length while the gated loudness comes
     from the powers themselves, not from bin centres. Only a block within 0.01 LU of a relative gate
     can fall on the wrong side of it. Blocks at or below -70 LUFS are not counted (the absolute
-    gate); blocks above +30 LUFS share the top bin. Allocates in its constructor only. */
+    gate); blocks above +30 LUFS share the top bin, which a gate above its edge tests by its mean. Allocates in its constructor only. */
 class BlockPowerHistogram
 {
 public:

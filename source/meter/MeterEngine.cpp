@@ -1,4 +1,5 @@
 #include "MeterEngine.h"
+#include "CleanSample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,22 +23,13 @@ namespace
     // copied once per 256 samples (about 8 kB of the stack here, 20 kB in the detector).
     constexpr int chunkLength = 256;
 
-    /** Samples past +300 dBFS read as +300 dBFS: any louder, the true-peak filters' sums and the
-        published readings would overflow a float to infinity. */
-    constexpr double loudestSample = 1.0e15;
-
-    inline double finiteOrZero (float sample) noexcept
-    {
-        return std::isfinite (sample) ? std::clamp (static_cast<double> (sample), -loudestSample, loudestSample) : 0.0;
-    }
-
     inline void raise (double& maximum, double value) noexcept
     {
         if (value > maximum)
             maximum = value;
     }
 
-    /** finiteOrZero over a run, and the same values as floats for the true-peak detector: four
+    /** cleanSample over a run, and the same values as floats for the true-peak detector: four
         samples at a time where there is SSE2, with the very conversions and comparisons. */
     void cleanRun (const float* in, int count, double* out, float* outFloats) noexcept
     {
@@ -59,7 +51,7 @@ namespace
 #endif
         for (; i < count; ++i)
         {
-            out[i] = finiteOrZero (in[i]);
+            out[i] = cleanSample (in[i]);
             outFloats[i] = static_cast<float> (out[i]);
         }
     }

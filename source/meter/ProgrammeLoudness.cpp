@@ -1,5 +1,6 @@
 #include "ProgrammeLoudness.h"
 #include "BlockRing.h"
+#include "CleanSample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@ namespace velmora
 
 namespace
 {
-    inline double finiteOrZero (float sample) noexcept { return std::isfinite (sample) ? static_cast<double> (sample) : 0.0; }
-
     std::size_t samplesIn (double sampleRate, double seconds) { return static_cast<std::size_t> (std::max (1L, std::lround (sampleRate * seconds))); }
 }
 
@@ -84,8 +83,8 @@ void ProgrammeLoudness::weighChunk (const float* const* channels, int offset, in
 
             for (int i = 0; i < count; ++i)
             {
-                const double za = LoudnessMeter::weigh (shelf, pass, sa, finiteOrZero (x[i]));
-                const double zb = LoudnessMeter::weigh (shelf, pass, sb, finiteOrZero (y[i]));
+                const double za = LoudnessMeter::weigh (shelf, pass, sa, cleanSample (x[i]));
+                const double zb = LoudnessMeter::weigh (shelf, pass, sb, cleanSample (y[i]));
                 energy[i] += a.weight * za * za + b.weight * zb * zb;
             }
 
@@ -96,7 +95,7 @@ void ProgrammeLoudness::weighChunk (const float* const* channels, int offset, in
         {
             for (int i = 0; i < count; ++i)
             {
-                const double za = LoudnessMeter::weigh (shelf, pass, sa, finiteOrZero (x[i]));
+                const double za = LoudnessMeter::weigh (shelf, pass, sa, cleanSample (x[i]));
                 energy[i] += a.weight * za * za;
             }
 

@@ -15,8 +15,8 @@ namespace velmora
     loudness with windows that slide by one sample; the integrated loudness (gating blocks of
     400 ms every 100 ms, absolute gate -70 LUFS, relative gate -10 LU) and the loudness range
     (EBU Tech 3342: short-term loudness every 100 ms, absolute gate -70 LUFS, relative gate -20 LU,
-    10th to 95th percentile), both computed from the blocks' powers in fixed memory. Non-finite
-    samples count as silence. Allocates in prepare only. */
+    10th to 95th percentile), both computed from the blocks' powers in fixed memory. Samples are
+    read as the engine reads them (CleanSample.h). Allocates in prepare only. */
 class ProgrammeLoudness
 {
 public:

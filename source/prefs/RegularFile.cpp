@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include <algorithm>
+
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -40,6 +42,12 @@ namespace
 
     // A console, printer port or pipe is no disk file.
     bool isDiskFile (HANDLE h) { return GetFileType (h) == FILE_TYPE_DISK; }
+
+    juce::int64 sizeOf (HANDLE h)
+    {
+        LARGE_INTEGER size {};
+        return GetFileSizeEx (h, &size) ? static_cast<juce::int64> (size.QuadPart) : 0;
+    }
 
     /** Reads up to size bytes; how many came, or -1. */
     juce::int64 readSome (HANDLE h, void* into, juce::int64 size)
@@ -82,6 +90,14 @@ namespace
         return fstat (h, &status) == 0 && S_ISREG (status.st_mode);
     }
 
+    juce::int64 sizeOf (int h)
+    {
+        struct stat status
+        {
+        };
+        return fstat (h, &status) == 0 ? static_cast<juce::int64> (status.st_size) : 0;
+    }
+
     juce::int64 readSome (int h, void* into, juce::int64 size)
     {
         for (;;)
@@ -111,13 +127,22 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     if (! handle.isOpen() || ! isDiskFile (handle.h) || maximumBytes < 0)
         return std::nullopt;
 
-    // One byte more than the limit tells a file that holds too much.
-    juce::MemoryBlock bytes (static_cast<size_t> (maximumBytes) + 1);
+    // Room for the file as it is and one byte more, which tells a file that holds too much, or
+    // has grown since: then the room grows, up to one byte past the limit.
+    juce::MemoryBlock bytes (static_cast<size_t> (std::min (sizeOf (handle.h), maximumBytes) + 1));
     juce::int64 size = 0;
 
-    while (size < maximumBytes + 1)
+    for (;;)
     {
-        const auto got = readSome (handle.h, static_cast<char*> (bytes.getData()) + size, maximumBytes + 1 - size);
+        if (size == static_cast<juce::int64> (bytes.getSize()))
+        {
+            if (size > maximumBytes)
+                break;
+
+            bytes.setSize (static_cast<size_t> (std::min (2 * size, maximumBytes + 1)));
+        }
+
+        const auto got = readSome (handle.h, static_cast<char*> (bytes.getData()) + size, static_cast<juce::int64> (bytes.getSize()) - size);
 
         if (got < 0)
             return std::nullopt;

@@ -172,7 +172,7 @@ void ThemeEditor::save()
         themeName = defaultName();
 
     palette.name = themeName;
-    const auto file = themesFolder().getChildFile (themeName + ThemeFiles::extension);
+    const auto file = themeFileNamed (themeName + ThemeFiles::extension);
 
     if (writeThemeFile (palette, file) && selectCustomTheme (file))
     {

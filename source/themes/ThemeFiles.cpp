@@ -15,6 +15,8 @@ juce::File themesFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Torresonante").getChildFile ("Temas");
 }
 
+juce::File themeFileNamed (const juce::String& fileName) { return juce::File (themesFolder().getFullPathName() + juce::File::getSeparatorString() + fileName); }
+
 juce::String cleanThemeName (const juce::String& name)
 {
     auto cleaned = name.trim().removeCharacters ("\"#@,;:<>*^|?\\/");
@@ -119,11 +121,10 @@ std::optional<ThemePalette> loadThemeBySelection (const juce::String& selection,
     if (! isPlainFileName (selection))
         return std::nullopt;
 
-    const auto folder = themesFolder();
-    const auto file = folder.getChildFile (selection);
+    const auto file = themeFileNamed (selection);
 
     // The rule above already keeps to the folder; this makes sure of it.
-    if (file.getParentDirectory() != folder || file.getFileName() != selection)
+    if (file.getParentDirectory() != themesFolder() || file.getFileName() != selection)
         return std::nullopt;
 
     return readThemeFile (file);

@@ -21,6 +21,11 @@ namespace ThemeFiles
 /** Documents/Torresonante/Temas for this user (it need not exist). */
 juce::File themesFolder();
 
+/** The file of a plain file name (isPlainFileName) directly inside the themes folder, whatever the
+    name begins with: the framework reads a path that begins with "~" as one from a home folder,
+    so the folder's child is built here, never by the framework's relative paths. */
+juce::File themeFileNamed (const juce::String& fileName);
+
 /** A name fit for a file: trimmed, without the characters file names may not hold, without dots
     or blanks at the end, at most 60 characters. */
 juce::String cleanThemeName (const juce::String& name);

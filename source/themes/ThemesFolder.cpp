@@ -9,7 +9,9 @@
 #include <shellapi.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -27,19 +29,58 @@ namespace
     }
 
 #if ! JUCE_WINDOWS
-    /** The first "xdg-open" on the search path, found before forking: the child may only make
-        system calls. */
-    juce::String findOpener()
+    /** The first program of a name on the search path. */
+    juce::String findProgram (const char* name)
     {
         for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"), ":", ""))
         {
-            const auto candidate = juce::File::isAbsolutePath (folder) ? juce::File (folder).getChildFile ("xdg-open") : juce::File();
+            const auto candidate = juce::File::isAbsolutePath (folder) ? juce::File (folder).getChildFile (name) : juce::File();
 
             if (candidate != juce::File() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
                 return candidate.getFullPathName();
         }
 
         return {};
+    }
+
+    /** Starts `setsid --fork OPENER FOLDER` and waits for setsid, which forks the opener into a
+        session of its own and ends at once: the opener, which may wait for the file manager it
+        starts, is no child of the host's, and nothing of this module runs after the call. The
+        system's spawn neither copies the host's page tables (a DAW may hold gigabytes of samples)
+        nor runs the host's pthread_atfork handlers. The opener gets the standard files on
+        /dev/null, none of the host's files, the signals at their defaults, and the path as one
+        argument that no shell reads. */
+    void spawnOpener (const juce::String& setsid, const juce::String& opener, const juce::File& folder)
+    {
+        const std::string setsidPath = setsid.toStdString(), openerPath = opener.toStdString(), target = folder.getFullPathName().toStdString();
+        char* const arguments[] = { const_cast<char*> ("setsid"), const_cast<char*> ("--fork"), const_cast<char*> (openerPath.c_str()),
+                                    const_cast<char*> (target.c_str()), nullptr };
+
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init (&files);
+        posix_spawn_file_actions_addopen (&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen (&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2 (&files, 1, 2);
+        posix_spawn_file_actions_addclosefrom_np (&files, 3);
+
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init (&attributes);
+        sigset_t none, all;
+        sigemptyset (&none);
+        sigfillset (&all);
+        posix_spawnattr_setsigmask (&attributes, &none);
+        posix_spawnattr_setsigdefault (&attributes, &all);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+        pid_t child = 0;
+
+        if (posix_spawn (&child, setsidPath.c_str(), &files, &attributes, arguments, environ) == 0)
+            while (waitpid (child, nullptr, 0) < 0 && errno == EINTR)
+            {
+            }
+
+        posix_spawnattr_destroy (&attributes);
+        posix_spawn_file_actions_destroy (&files);
     }
 #endif
 }
@@ -57,47 +98,10 @@ void openInFileManager (const juce::File& folder)
     // Explorer and returns, so nothing of this module is left running once the host unloads it.
     ShellExecuteW (nullptr, L"open", folder.getFullPathName().toWideCharPointer(), nullptr, nullptr, SW_SHOWDEFAULT);
 #else
-    // xdg-open may wait for the file manager it starts. It runs as a grandchild that no one waits
-    // for: its parent, forked here, ends at once and is reaped here, so no thread or child of this
-    // module outlives the call, and the opener belongs to the system once the host unloads us.
-    // Between fork and exec only system calls run (the host may have other threads). No shell
-    // reads the path, so no character in it can change the command; the opener gets none of the
-    // host's open files.
-    const auto program = findOpener();
+    const auto setsid = findProgram ("setsid"), opener = findProgram ("xdg-open");
 
-    if (program.isEmpty())
-        return;
-
-    const std::string path = program.toStdString(), target = folder.getFullPathName().toStdString();
-    char* const arguments[] = { const_cast<char*> ("xdg-open"), const_cast<char*> (target.c_str()), nullptr };
-    const int nothing = open ("/dev/null", O_RDWR | O_CLOEXEC);
-
-    if (nothing < 0)
-        return;
-
-    if (const pid_t child = fork(); child == 0)
-    {
-        if (fork() == 0)
-        {
-            setsid();
-            dup2 (nothing, 0);
-            dup2 (nothing, 1);
-            dup2 (nothing, 2);
-            closefrom (3);
-            execve (path.c_str(), arguments, environ);
-            _exit (127);
-        }
-
-        _exit (0);
-    }
-    else if (child > 0)
-    {
-        while (waitpid (child, nullptr, 0) < 0 && errno == EINTR)
-        {
-        }
-    }
-
-    close (nothing);
+    if (setsid.isNotEmpty() && opener.isNotEmpty())
+        spawnOpener (setsid, opener, folder);
 #endif
 }
 

@@ -75,8 +75,10 @@ TEST_F (EditorWindow, ResizingKeepsSixteenByNineWithinItsLimits)
 TEST_F (EditorWindow, EveryPixelOfTheWindowIsPaintedAtEverySize)
 {
     // The window is opaque: what lay under it must not show anywhere, even where the scaled content
-    // ends a fraction of a pixel short of the window's edge (1000 x 562: 562.5 rows of content).
-    for (const auto& size : { juce::Point<int> (640, 360), juce::Point<int> (1000, 562), juce::Point<int> (480, 270), juce::Point<int> (1111, 625) })
+    // ends a fraction of a pixel past the window's edge (1000 x 562: 562.5 rows of content) or part
+    // of the way through its last row (1009 x 568: 567.3 rows; 801 x 451: 450.6).
+    for (const auto& size : { juce::Point<int> (640, 360), juce::Point<int> (1000, 562), juce::Point<int> (480, 270), juce::Point<int> (1111, 625),
+                              juce::Point<int> (1009, 568), juce::Point<int> (801, 451) })
     {
         SCOPED_TRACE (testing::Message() << size.x << " x " << size.y);
         VelmoraEditor editor (*processor);

@@ -13,6 +13,9 @@
 #include "ui/TitleButton.h"
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -550,34 +553,62 @@ TEST_F (ThemeWindows, AnAboutPanelOpenedOverAnotherStaysOpen)
 
 // The folder opener leaves nothing of the module running once it returns (the host may unload the
 // module at once): no thread, and no child of this process; the opener gets the folder all the same.
+std::atomic<int> forksSeenByTheHost { 0 };
+
+// The opener is started without forking the host (no page tables copied, none of the host's
+// pthread_atfork handlers run), in a session of its own, with none of the host's files, and
+// nothing of the module runs on after the call.
 TEST_F (ThemeWindows, TheFolderOpenerLeavesNoThreadOrChildBehind)
 {
+    static const bool watching = pthread_atfork (
+                                     nullptr, [] { ++forksSeenByTheHost; }, nullptr)
+        == 0;
+    ASSERT_TRUE (watching);
+
     setFileManagerForTests ({});
     const auto bin = juce::File::createTempFile ("bin");
     bin.createDirectory();
     const auto mark = bin.getChildFile ("opened");
     const auto opener = bin.getChildFile ("xdg-open");
-    opener.replaceWithText ("#!/bin/sh\necho \"$PPID $1\" > '" + mark.getFullPathName() + ".part' && mv '" + mark.getFullPathName() + ".part' '"
-                                + mark.getFullPathName() + "'\nsleep 3\n",
+    // Its parent, the folder, its session, and where its open files lead (the shell reading this
+    // script keeps it open too).
+    opener.replaceWithText ("#!/bin/sh\n{ echo \"$PPID $1\"; cut -d ' ' -f 6 /proc/$$/stat; for f in /proc/$$/fd/*; do readlink \"$f\"; done; } > '"
+                                + mark.getFullPathName() + ".part'; mv '" + mark.getFullPathName() + ".part' '" + mark.getFullPathName() + "'\nsleep 3\n",
                             false, false, "\n");
     opener.setExecutePermission (true);
     const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
     setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
 
+    // A file of the host's, open without close-on-exec: the opener must not get it.
+    const auto hostFile = bin.getChildFile ("host-file");
+    hostFile.replaceWithText ("the host's");
+    const int hostDescriptor = open (hostFile.getFullPathName().toRawUTF8(), O_RDONLY);
+
     const auto threads = [] { return juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false).size(); };
-    const int before = threads();
+    const int before = threads(), forksBefore = forksSeenByTheHost;
     const auto folder = themesFolder();
     folder.createDirectory();
     openInFileManager (folder);
     EXPECT_EQ (threads(), before);
+    EXPECT_EQ (forksSeenByTheHost, forksBefore) << "the host was forked";
     setenv ("PATH", path.toRawUTF8(), 1);
 
     for (int waited = 0; waited < 5000 && ! mark.existsAsFile(); waited += 50)
         juce::Thread::sleep (50);
 
-    const auto opened = juce::StringArray::fromTokens (mark.loadFileAsString().trim(), " ", "");
+    const auto lines = juce::StringArray::fromLines (mark.loadFileAsString().trim());
+    ASSERT_GE (lines.size(), 5) << mark.loadFileAsString();
+    const auto opened = juce::StringArray::fromTokens (lines[0], " ", "");
     EXPECT_EQ (opened[1], folder.getFullPathName());
     EXPECT_NE (opened[0].getIntValue(), static_cast<int> (getpid()));
+    EXPECT_NE (lines[1].getIntValue(), static_cast<int> (getsid (0)));
+
+    for (int i = 2; i < lines.size(); ++i)
+        EXPECT_TRUE (lines[i].isEmpty() || lines[i] == "/dev/null" || lines[i] == opener.getFullPathName() || lines[i] == mark.getFullPathName() + ".part")
+            << lines[i];
+
+    EXPECT_EQ (lines.indexOf (hostFile.getFullPathName()), -1);
+    close (hostDescriptor);
     bin.deleteRecursively();
 }
 
@@ -604,6 +635,29 @@ TEST_F (ThemeWindows, SavingWritesTheCleanedNameSelectsItAndASecondSaveOverwrite
 
     EXPECT_EQ (themesFolder().findChildFiles (juce::File::findFiles, false, "*.tstema").size(), 1);
     EXPECT_EQ ((*readThemeFile (file))[ColourRole::acento], juce::Colour (0xFF405060));
+}
+
+TEST_F (ThemeWindows, ANameBeginningWithATildeIsSavedInTheThemesFolderAndComesBackOnCancel)
+{
+    // The framework reads a path that begins with "~" as one from a home folder: a theme of such a
+    // name is still saved in the themes folder, chosen, and what CANCEL brings back.
+    auto& themeEditor = openThemeEditor();
+    themeEditor.setRoleColour (static_cast<int> (ColourRole::acento), juce::Colour (0xFF102030));
+    themeEditor.nameField().setText ("~lead");
+    themeEditor.saveButton().triggerClick();
+    pump();
+
+    ASSERT_TRUE (themesFolder().getChildFile ("./~lead.tstema").existsAsFile());
+    EXPECT_EQ (themeSelection(), "~lead.tstema");
+    EXPECT_EQ (content().themeWindow(), nullptr);
+    const auto saved = livePalette();
+    EXPECT_EQ (saved[static_cast<size_t> (Slot::acento)], juce::Colour (0xFF102030));
+
+    openThemeEditor().setRoleColour (static_cast<int> (ColourRole::texto), juce::Colours::orange);
+    content().themeEditor()->cancelButton().triggerClick();
+    pump();
+    EXPECT_EQ (themeSelection(), "~lead.tstema");
+    EXPECT_EQ (livePalette(), saved);
 }
 
 TEST_F (ThemeWindows, AFailedSaveWarnsAndKeepsTheEditorOpen)

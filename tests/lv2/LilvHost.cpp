@@ -1,5 +1,6 @@
 #include "LilvHost.h"
 
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 
@@ -120,27 +121,60 @@ inline_display::ImageSurface* Instance::render (uint32_t width, uint32_t maxHeig
 
 void Instance::play (double seconds, double amplitude, double frequency)
 {
+    for (long done = 0; done < static_cast<long> (seconds * rate); done += block)
+        runBlock ({}, amplitude, frequency);
+}
+
+std::vector<std::vector<uint8_t>> Instance::runBlock (const std::vector<std::vector<uint8_t>>& atoms, double amplitude, double frequency)
+{
     const auto sequence = map (LV2_ATOM__Sequence), chunk = map (LV2_ATOM__Chunk);
 
-    for (long done = 0; done < static_cast<long> (seconds * rate); done += block)
+    for (size_t n = 0; n < block; ++n)
     {
-        for (size_t n = 0; n < block; ++n)
+        in[0][n] = in[1][n] = static_cast<float> (amplitude * std::sin (phase));
+        phase += 2.0 * 3.141592653589793 * frequency / rate;
+    }
+
+    // The atoms as events at the block's start, each padded to eight bytes; the whole output
+    // buffer offered for the plug-in's messages.
+    auto* input = reinterpret_cast<LV2_Atom_Sequence*> (atomIn.data());
+    input->atom = { sizeof (LV2_Atom_Sequence_Body), sequence };
+    input->body = { 0, 0 };
+
+    for (const auto& atom : atoms)
+    {
+        const auto eventSize = static_cast<uint32_t> (sizeof (int64_t) + atom.size());
+        const auto padded = (eventSize + 7u) & ~7u;
+
+        if (sizeof (LV2_Atom) + input->atom.size + padded > atomCapacity)
+            break;
+
+        auto* event = reinterpret_cast<uint8_t*> (input) + sizeof (LV2_Atom) + input->atom.size;
+        std::memset (event, 0, padded);
+        std::memcpy (event + sizeof (int64_t), atom.data(), atom.size());
+        input->atom.size += padded;
+    }
+
+    auto* output = reinterpret_cast<LV2_Atom*> (atomOut.data());
+    *output = { static_cast<uint32_t> (atomCapacity - sizeof (LV2_Atom)), chunk };
+
+    lilv_instance_run (instance, block);
+    position += block;
+
+    std::vector<std::vector<uint8_t>> written;
+    const auto* messages = reinterpret_cast<const LV2_Atom_Sequence*> (atomOut.data());
+
+    if (messages->atom.type == sequence && messages->atom.size <= atomCapacity - sizeof (LV2_Atom))
+        LV2_ATOM_SEQUENCE_FOREACH (messages, event)
         {
-            in[0][n] = in[1][n] = static_cast<float> (amplitude * std::sin (phase));
-            phase += 2.0 * 3.141592653589793 * frequency / rate;
+            const auto* bytes = reinterpret_cast<const uint8_t*> (&event->body);
+            written.emplace_back (bytes, bytes + sizeof (LV2_Atom) + event->body.size);
         }
 
-        // An empty sequence in, and the whole output buffer offered for the plug-in's messages.
-        auto* input = reinterpret_cast<LV2_Atom_Sequence*> (atomIn.data());
-        input->atom = { sizeof (LV2_Atom_Sequence_Body), sequence };
-        input->body = { 0, 0 };
-        auto* output = reinterpret_cast<LV2_Atom*> (atomOut.data());
-        *output = { static_cast<uint32_t> (atomCapacity - sizeof (LV2_Atom)), chunk };
-
-        lilv_instance_run (instance, block);
-        position += block;
-    }
+    return written;
 }
+
+LV2_Handle Instance::handle() const { return instance != nullptr ? lilv_instance_get_handle (instance) : nullptr; }
 
 std::vector<long> Instance::drawRequests() const
 {

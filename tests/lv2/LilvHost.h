@@ -46,6 +46,7 @@ public:
     ~World();
 
     const LilvPlugin* plugin() const { return velmora; }
+    LilvWorld* lilvWorld() const { return world; }
     bool declaresExtensionData (const char* uri) const;
     bool declaresOptionalFeature (const char* uri) const;
     bool declaresRequiredFeature (const char* uri) const;
@@ -78,6 +79,14 @@ public:
 
     /** A sine of a peak amplitude on both channels (0 for silence), in blocks. */
     void play (double seconds, double amplitude, double frequency = 1000.0);
+
+    /** One block of the sine with these atoms (each whole, header first) at its start on the atom
+        input; the atoms the plug-in wrote to its atom output. */
+    std::vector<std::vector<uint8_t>> runBlock (const std::vector<std::vector<uint8_t>>& atoms, double amplitude, double frequency = 1000.0);
+
+    /** What a window of this instance reaches it through: its URID map and its handle. */
+    LV2_URID_Map* uridMapFeature() { return &uridMap; }
+    LV2_Handle handle() const;
 
     /** Sample positions at which queue_draw was called. */
     std::vector<long> drawRequests() const;

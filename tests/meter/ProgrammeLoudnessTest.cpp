@@ -349,3 +349,53 @@ TEST (BlockPowerHistogram, MergedProgrammesAreGatedAsOne)
     EXPECT_NEAR (merged.low, whole.low, 1e-9);
     EXPECT_NEAR (merged.high, whole.high, 1e-9);
 }
+
+TEST (ProgrammeLoudness, AbsurdSamplesReadTheSameWhicheverMeterWeighsThem)
+{
+    // Samples past +300 dBFS read as +300 dBFS in the engine. Two front channels are weighed by the
+    // engine for the programme, any other layout by the programme itself: the same samples read
+    // the same either way (here a +380 dBFS sine, clipped to +300 dBFS by the rule).
+    const double rate = 48000.0;
+    const auto absurd = synthesise (rate, { { 4.0, 380.0 } }, { 0.0, 0.0 });
+    const auto count = static_cast<int> (absurd[0].size());
+
+    MeterEngine engine;
+    engine.prepare (rate);
+    std::vector<double> energies (static_cast<size_t> (count));
+    engine.process (absurd[0].data(), absurd[1].data(), count, energies.data());
+    ProgrammeLoudness fromTheEngine;
+    fromTheEngine.prepare (rate, { front, front });
+    fromTheEngine.processWeighted (energies.data(), count);
+
+    // The programme's own weighing: the two channels alone, and with a silent centre.
+    ProgrammeLoudness own, withCentre;
+    own.prepare (rate, { front, front });
+    meter (own, absurd);
+    withCentre.prepare (rate, { front, front, front });
+    meter (withCentre, { absurd[0], absurd[1], std::vector<float> (absurd[0].size(), 0.0f) });
+
+    EXPECT_TRUE (std::isfinite (fromTheEngine.getIntegrated()) && fromTheEngine.getIntegrated() < 310.0);
+
+    for (const auto* other : { &own, &withCentre })
+    {
+        EXPECT_NEAR (other->getMaximumMomentary(), fromTheEngine.getMaximumMomentary(), 1e-6);
+        EXPECT_NEAR (other->getMaximumShortTerm(), fromTheEngine.getMaximumShortTerm(), 1e-6);
+        EXPECT_NEAR (other->getIntegrated(), fromTheEngine.getIntegrated(), 1e-6);
+    }
+}
+
+TEST (ProgrammeLoudness, AProgrammeLouderThanTheHistogramStillHasItsIntegratedLoudness)
+{
+    // A float file can hold a sine of peak 100 (+40 dBFS): its gating blocks all lie above the top
+    // bin's edge (+30 LUFS), and its relative gate too. It reads +40 LUFS as it does momentarily.
+    const double rate = 48000.0;
+    ProgrammeLoudness loudness;
+    loudness.prepare (rate, { front, front });
+    meter (loudness, synthesise (rate, { { 10.0, 40.0 } }, { 0.0, 0.0 }));
+
+    EXPECT_NEAR (loudness.getMaximumMomentary(), 40.0, 0.05);
+    EXPECT_NEAR (loudness.getIntegrated(), loudness.getMaximumMomentary(), 0.01);
+
+    const auto range = loudness.getLoudnessRange();
+    EXPECT_TRUE (range.valid);
+}

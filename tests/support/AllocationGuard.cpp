@@ -13,11 +13,15 @@ namespace
 thread_local bool armed = false;
 thread_local int allocationCount = 0;
 thread_local int lockCount = 0;
+thread_local size_t allocatedBytes = 0;
 
-inline void countAllocation() noexcept
+inline void countAllocation (size_t bytes) noexcept
 {
     if (armed)
+    {
         ++allocationCount;
+        allocatedBytes += bytes;
+    }
 }
 }
 
@@ -35,37 +39,37 @@ extern "C"
 
     void* malloc (size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (size_t count, size_t size)
     {
-        countAllocation();
+        countAllocation (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* pointer, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_realloc (pointer, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     void* memalign (size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         void* p = __libc_memalign (alignment, size);
 
         if (p == nullptr)
@@ -92,6 +96,7 @@ AllocationGuard::AllocationGuard() noexcept
 {
     allocationCount = 0;
     lockCount = 0;
+    allocatedBytes = 0;
     armed = true;
 }
 
@@ -99,6 +104,7 @@ AllocationGuard::~AllocationGuard() { armed = false; }
 
 int AllocationGuard::allocations() const noexcept { return allocationCount; }
 int AllocationGuard::locks() const noexcept { return lockCount; }
+size_t AllocationGuard::bytes() const noexcept { return allocatedBytes; }
 
 bool AllocationGuard::isSupported() noexcept { return VELMORA_INTERPOSE != 0; }
 

@@ -13,7 +13,7 @@
 namespace velmora::test
 {
 
-/** Counts heap allocations and mutex locks made by this thread while an instance is alive.
+/** Counts heap allocations (and their bytes) and mutex locks made by this thread while an instance is alive.
     Works by interposing malloc, calloc, realloc, the aligned allocators and pthread_mutex_lock in
     the test executable, so it sees C and C++ code, JUCE and the standard library alike. */
 class AllocationGuard
@@ -24,6 +24,7 @@ public:
 
     int allocations() const noexcept;
     int locks() const noexcept;
+    size_t bytes() const noexcept; // asked for by those allocations
 
     /** False where interposition is not available (sanitizer builds, other C libraries). */
     static bool isSupported() noexcept;

@@ -30,7 +30,8 @@ juce::String goodTheme() { return "<TSTEMA " + juce::String (goodColours) + "/>"
 
 juce::File writeText (const juce::String& name, const juce::String& text)
 {
-    const auto file = themesFolder().getChildFile (name);
+    // "./" first: the framework reads a path that begins with "~" as one from a home folder.
+    const auto file = themesFolder().getChildFile ("./" + name);
     file.getParentDirectory().createDirectory();
     file.replaceWithText (text);
     return file;
@@ -214,7 +215,10 @@ TEST_F (ThemeFileTest, AThemeTheMenuOffersComesBackAfterARestartWhateverItsName)
                                   juce::String::repeatedString ("s", 60),
                                   juce::String::repeatedString ("t", 90),
                                   juce::String::fromUTF8 ("\xc3\xb1"
-                                                          "and\xc3\xba") };
+                                                          "and\xc3\xba"),
+                                  "~lead",
+                                  "~",
+                                  "~~twice" };
 
     for (const auto& name : kept)
     {

@@ -1,5 +1,7 @@
 #include "ProgrammeMeters.h"
 
+#include "meter/CleanSample.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,10 +47,10 @@ void ProgrammeMeters::process (const float* const* piece, int length)
 
     for (int c = 2; c < channels; ++c)
     {
-        // Non-finite samples count as silence, as in the engine.
+        // Samples read as the engine reads them.
         const float* in = piece[c];
         for (int n = 0; n < length; ++n)
-            cleaned[static_cast<size_t> (n)] = std::isfinite (in[n]) ? in[n] : 0.0f;
+            cleaned[static_cast<size_t> (n)] = static_cast<float> (cleanSample (in[n]));
 
         peaks[static_cast<size_t> (c)] = static_cast<double> (extraDetectors[static_cast<size_t> (c - 2)].processBlock (cleaned.data(), length));
     }
