@@ -137,12 +137,18 @@ VirtualDisplay::VirtualDisplay()
 
     // The connection stays open for the life of the process: a virtual server resets, forgetting
     // its atoms, whenever its last client disconnects.
+    // It is held here, and closed when this object goes, so a leak checker sees it as ours.
     if (display != nullptr)
         registerDesktopAtoms (display);
+
+    connection = display;
 }
 
 VirtualDisplay::~VirtualDisplay()
 {
+    if (connection != nullptr)
+        XCloseDisplay (static_cast<Display*> (connection));
+
     if (serverProcess > 0)
     {
         kill (serverProcess, SIGTERM);

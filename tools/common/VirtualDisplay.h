@@ -23,6 +23,7 @@ public:
 
 private:
     int serverProcess = -1; // the Xvfb started here, if any
+    void* connection = nullptr; // an X11 Display, open for the life of this object
 };
 
 } // namespace velmora
