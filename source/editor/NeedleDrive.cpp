@@ -34,6 +34,17 @@ FaceLevels faceLevelsOf (const ChannelReadings& channel, const TakenPeaks& taken
     }
 }
 
+LoudnessNeedles loudnessNeedlesOf (const LoudnessReadings& loudness, const DisplaySettings& s) noexcept
+{
+    const auto at = [] (double lufs) { return scalePosition (FaceMode::lufs, lufs); };
+    return { at (loudness.shortTerm),
+             at (loudness.momentary),
+             at (loudness.integrated),
+             s.showShortTerm && isShownLoudness (loudness.shortTerm),
+             s.showMomentary && isShownLoudness (loudness.momentary),
+             s.showIntegrated && isShownLoudness (loudness.integrated) };
+}
+
 double NeedleDrive::advanceClock (double now) noexcept
 {
     double dt = firstStep;
@@ -70,16 +81,14 @@ void NeedleDrive::tick (MeterSnapshot& snapshot, const DisplaySettings& s, doubl
     const double holdTime = s.holdSeconds();
     const double truePeakHold = s.holdIndex != 0 ? holdTime : truePeakHoldWhenOff;
 
-    momentary = snapshot.momentary.load();
-    shortTerm = snapshot.shortTerm.load();
-    integrated = snapshot.integrated.load();
+    readings = LoudnessReadings::of (snapshot);
 
     for (int k = 0; k < MeterSnapshot::channelCount; ++k)
     {
         // Every channel's peaks are taken on every tick, shown or not, so none pile up.
-        auto& readings = snapshot.channels[k];
-        const auto taken = takePeaks (readings, editorReader);
-        const auto levelsNow = faceLevelsOf (readings, taken, s, shortTerm);
+        auto& channelReadings = snapshot.channels[k];
+        const auto taken = takePeaks (channelReadings, editorReader);
+        const auto levelsNow = faceLevelsOf (channelReadings, taken, s, readings.shortTerm);
         const double needle = scalePosition (face, levelsNow.level);
 
         truePeaks[k].offer (taken.truePeak, now, truePeakHold);

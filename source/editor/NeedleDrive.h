@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DisplaySettings.h"
+#include "LoudnessReadings.h"
+#include "../ui/DialPicture.h"
 #include "../meter/DisplayHolds.h"
 #include "../meter/MeterSnapshot.h"
 
@@ -29,6 +31,11 @@ struct FaceLevels
 };
 
 FaceLevels faceLevelsOf (const ChannelReadings& channel, const TakenPeaks& taken, const DisplaySettings& settings, double shortTerm) noexcept;
+
+/** The LUFS face's needles for the loudness readings: each at its reading's place on the scale,
+    shown when its button is on and the reading has a value. The window and the compact meter both
+    take theirs from here. */
+LoudnessNeedles loudnessNeedlesOf (const LoudnessReadings& loudness, const DisplaySettings& settings) noexcept;
 
 /** What one display channel shows after a tick. */
 struct ChannelDisplay
@@ -63,12 +70,14 @@ public:
     void clearTruePeaks() noexcept;
 
     const ChannelDisplay& channel (int k) const noexcept { return displays[k]; }
-    double momentary = -100.0, shortTerm = -100.0, integrated = -100.0;
+    /** The loudness readings of the last tick. */
+    const LoudnessReadings& loudness() const noexcept { return readings; }
 
 private:
     static constexpr double noLevel = -std::numeric_limits<double>::infinity();
 
     double lastTick = -1.0;
+    LoudnessReadings readings;
     GhostNeedle ghosts[MeterSnapshot::channelCount];
     PeakHold truePeaks[MeterSnapshot::channelCount];
     PeakHold levels[MeterSnapshot::channelCount] { { noLevel }, { noLevel }, { noLevel } };

@@ -30,7 +30,7 @@ namespace ReadoutTexts
 
     juce::String level (double faceValue) { return std::isfinite (faceValue) ? formatLevel (faceValue, true) : minusInfinity(); }
 
-    juce::String loudness (double lufs) { return lufs <= -99.0 ? noValue() : formatLevel (lufs, false); }
+    juce::String loudness (double lufs) { return isShownLoudness (lufs) ? formatLevel (lufs, false) : noValue(); }
 
     juce::String calibrationCaption (int calibration, bool vu)
     {
@@ -38,15 +38,15 @@ namespace ReadoutTexts
     }
 }
 
-std::vector<DialReadout> loudnessReadouts (double shortTerm, double integrated, double momentary, double heldTruePeak)
+std::vector<DialReadout> loudnessReadouts (const LoudnessReadings& loudness, double heldTruePeak)
 {
     const bool english = isEnglish();
     const auto opaque = [] (juce::Colour c) { return c.withAlpha (static_cast<juce::uint8> (0xFF)); };
 
     return {
-        { "SHORT-TERM", ReadoutTexts::loudness (shortTerm), "LUFS", liveColour (Slot::aguja) },
-        { english ? "INTEGRATED" : "INTEGRADO", ReadoutTexts::loudness (integrated), "LUFS", liveColour (Slot::secundario) },
-        { english ? "MOMENTARY" : juce::String (juce::CharPointer_UTF8 ("MOMENT\xc3\x81NEO")), ReadoutTexts::loudness (momentary), "LUFS",
+        { "SHORT-TERM", ReadoutTexts::loudness (loudness.shortTerm), "LUFS", liveColour (Slot::aguja) },
+        { english ? "INTEGRATED" : "INTEGRADO", ReadoutTexts::loudness (loudness.integrated), "LUFS", liveColour (Slot::secundario) },
+        { english ? "MOMENTARY" : juce::String (juce::CharPointer_UTF8 ("MOMENT\xc3\x81NEO")), ReadoutTexts::loudness (loudness.momentary), "LUFS",
           opaque (liveColour (Slot::destacado)) },
         { "TRUE PEAK", ReadoutTexts::truePeak (heldTruePeak), "dBTP", liveColour (ReadoutTexts::isOver (heldTruePeak) ? Slot::alerta : Slot::texto) },
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoudnessReadings.h"
 #include "../ui/DialPicture.h"
 
 namespace velmora
@@ -25,7 +26,7 @@ namespace ReadoutTexts
         too small to read. */
     juce::String level (double faceValue);
 
-    /** A loudness in LUFS without plus sign; "—" at -99 or below. */
+    /** A loudness in LUFS without plus sign; "—" where it has no value (isShownLoudness). */
     juce::String loudness (double lufs);
 
     /** "−18 dBFS = 0 VU" (VU) or "−18 dBFS" (PPM). */
@@ -33,7 +34,7 @@ namespace ReadoutTexts
 }
 
 /** What the face strip shows for LUFS: short-term, integrated, momentary, true peak. */
-std::vector<DialReadout> loudnessReadouts (double shortTerm, double integrated, double momentary, double heldTruePeak);
+std::vector<DialReadout> loudnessReadouts (const LoudnessReadings& loudness, double heldTruePeak);
 
 /** What the single face shows for VU or PPM: true peak, level and held level (levels in the face's
     unit; hold index 0 = OFF). */

@@ -466,10 +466,9 @@ void VelmoraContent::feedFaces()
 
         if (s.meter == MeterMode::lufs)
         {
-            face.setLoudnessNeedles (d.needle, s.showShortTerm && drive.shortTerm > -99.0, scalePosition (FaceMode::lufs, drive.momentary),
-                                     s.showMomentary && drive.momentary > -99.0, scalePosition (FaceMode::lufs, drive.integrated),
-                                     s.showIntegrated && drive.integrated > -99.0);
-            face.setReadouts (loudnessReadouts (drive.shortTerm, drive.integrated, drive.momentary, d.heldTruePeak));
+            const auto& loudness = drive.loudness();
+            face.setLoudnessNeedles (loudnessNeedlesOf (loudness, s));
+            face.setReadouts (loudnessReadouts (loudness, d.heldTruePeak));
             return;
         }
 

@@ -92,14 +92,13 @@ namespace
 
         if (s.meter == MeterMode::lufs)
         {
-            const double integrated = processor.snapshot.integrated.load();
-            const bool integratedNeedle = s.showIntegrated && integrated > -99.0;
+            const auto loudness = LoudnessReadings::of (processor.snapshot);
 
             if (s.showShortTerm)
-                items.push_back ({ "S", ReadoutTexts::loudness (processor.snapshot.shortTerm.load()), liveColour (Slot::aguja) });
+                items.push_back ({ "S", ReadoutTexts::loudness (loudness.shortTerm), liveColour (Slot::aguja) });
 
-            if (! s.showShortTerm || integratedNeedle)
-                items.push_back ({ "I", ReadoutTexts::loudness (integrated), liveColour (Slot::secundario) });
+            if (! s.showShortTerm || loudnessNeedlesOf (loudness, s).showIntegrated)
+                items.push_back ({ "I", ReadoutTexts::loudness (loudness.integrated), liveColour (Slot::secundario) });
         }
         else
         {
@@ -235,12 +234,7 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Image& picture,
     face.setMode (s.face());
 
     if (s.meter == MeterMode::lufs)
-    {
-        const double shortTerm = processor.snapshot.shortTerm.load(), momentary = processor.snapshot.momentary.load(),
-                     integrated = processor.snapshot.integrated.load();
-        face.setLoudnessNeedles (scalePosition (FaceMode::lufs, shortTerm), s.showShortTerm && shortTerm > -99.0, scalePosition (FaceMode::lufs, momentary),
-                                 s.showMomentary && momentary > -99.0, scalePosition (FaceMode::lufs, integrated), s.showIntegrated && integrated > -99.0);
-    }
+        face.setLoudnessNeedles (loudnessNeedlesOf (LoudnessReadings::of (processor.snapshot), s));
     else
     {
         face.setLevelNeedles (shown.needle, shown.ghost, s.holdIndex != 0, 0.0);

@@ -32,9 +32,9 @@ void MeterSnapshot::clear() noexcept
             cell.exchange (0.0f);
     }
 
-    momentary.exchange (-100.0f);
-    shortTerm.exchange (-100.0f);
-    integrated.exchange (-100.0f);
+    momentary.exchange (noLoudness);
+    shortTerm.exchange (noLoudness);
+    integrated.exchange (noLoudness);
 }
 
 } // namespace velmora

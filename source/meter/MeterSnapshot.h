@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoudnessMeter.h"
+
 #include <atomic>
 
 namespace velmora
@@ -42,11 +44,13 @@ struct MeterSnapshot
     static constexpr int channelCount = 3;
 
     ChannelReadings channels[channelCount];
-    std::atomic<float> momentary { -100.0f }; // LUFS; -100 = no value yet
-    std::atomic<float> shortTerm { -100.0f };
-    std::atomic<float> integrated { -100.0f };
+    static constexpr float noLoudness = static_cast<float> (LoudnessMeter::noValue);
 
-    /** Back to the state after a prepare: every reading 0, loudness -100. */
+    std::atomic<float> momentary { noLoudness }; // LUFS
+    std::atomic<float> shortTerm { noLoudness };
+    std::atomic<float> integrated { noLoudness };
+
+    /** Back to the state after a prepare: every reading 0, loudness "no value". */
     void clear() noexcept;
 };
 

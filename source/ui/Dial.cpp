@@ -25,9 +25,9 @@ void Dial::setLevelNeedles (double needle, double peak, bool showPeak, double sp
         repaint();
 }
 
-void Dial::setLoudnessNeedles (double main, bool showMain, double second, bool showSecond, double third, bool showThird)
+void Dial::setLoudnessNeedles (const LoudnessNeedles& needles)
 {
-    if (picture.setLoudnessNeedles (main, showMain, second, showSecond, third, showThird))
+    if (picture.setLoudnessNeedles (needles))
         repaint();
 }
 

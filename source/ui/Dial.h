@@ -19,7 +19,7 @@ public:
 
     void setMode (FaceMode newMode);
     void setLevelNeedles (double needle, double peak, bool showPeak, double spare);
-    void setLoudnessNeedles (double main, bool showMain, double second, bool showSecond, double third, bool showThird);
+    void setLoudnessNeedles (const LoudnessNeedles& needles);
     void setCaptions (const juce::String& left, const juce::String& right);
     void setReadouts (const std::vector<DialReadout>& newReadouts);
 

@@ -62,18 +62,18 @@ bool DialPicture::setLevelNeedles (double newNeedle, double newPeak, bool newSho
     return true;
 }
 
-bool DialPicture::setLoudnessNeedles (double main, bool newShowMain, double newSecond, bool newShowSecond, double newThird, bool newShowThird)
+bool DialPicture::setLoudnessNeedles (const LoudnessNeedles& n)
 {
-    if (main == needle && newShowMain == showMain && newSecond == second && newShowSecond == showSecond && newThird == third && newShowThird == showThird
-        && ! showPeak)
+    if (n.shortTerm == needle && n.showShortTerm == showMain && n.momentary == second && n.showMomentary == showSecond && n.integrated == third
+        && n.showIntegrated == showThird && ! showPeak)
         return false;
 
-    needle = main;
-    showMain = newShowMain;
-    second = newSecond;
-    showSecond = newShowSecond;
-    third = newThird;
-    showThird = newShowThird;
+    needle = n.shortTerm;
+    showMain = n.showShortTerm;
+    second = n.momentary;
+    showSecond = n.showMomentary;
+    third = n.integrated;
+    showThird = n.showIntegrated;
     showPeak = false;
     return true;
 }

@@ -23,6 +23,13 @@ struct DialReadout
     bool operator!= (const DialReadout& other) const noexcept { return ! operator== (other); }
 };
 
+/** The LUFS face's three needles as scale fractions, and which of them show. */
+struct LoudnessNeedles
+{
+    double shortTerm = 0.0, momentary = 0.0, integrated = 0.0;
+    bool showShortTerm = false, showMomentary = false, showIntegrated = false;
+};
+
 /** What an analogue meter face shows (arc scale, red zone, up to four needles, the mode title and a
     bottom strip with two captions or a row of readouts) and how it is drawn. No component is
     involved, so a host's compact meter can draw one on any thread; the window's Dial holds one.
@@ -52,7 +59,7 @@ struct DialPicture
 
     bool setMode (FaceMode newMode);
     bool setLevelNeedles (double needle, double peak, bool showPeak, double spare);
-    bool setLoudnessNeedles (double main, bool showMain, double second, bool showSecond, double third, bool showThird);
+    bool setLoudnessNeedles (const LoudnessNeedles& needles); // short-term main, momentary second, integrated third
     bool setCaptions (const juce::String& left, const juce::String& right);
     bool setReadouts (const std::vector<DialReadout>& newReadouts);
 

@@ -105,7 +105,11 @@ TEST_F (Readouts, RowsPerModeAndLanguage)
         useLanguageForThisProcess (english);
         SCOPED_TRACE (english ? "English" : "Spanish");
 
-        const auto lufs = loudnessReadouts (-100.0, -23.04, -20.0, 1.05);
+        LoudnessReadings loudness;
+        loudness.shortTerm = LoudnessMeter::noValue;
+        loudness.integrated = -23.04;
+        loudness.momentary = -20.0;
+        const auto lufs = loudnessReadouts (loudness, 1.05);
         ASSERT_EQ (lufs.size(), 4u);
         EXPECT_EQ (lufs[0].label, "SHORT-TERM");
         EXPECT_EQ (lufs[0].value, dash);
@@ -167,7 +171,7 @@ TEST_F (Readouts, EveryRowHasItsValueColourInEveryMode)
             }
 
             SCOPED_TRACE (testing::Message() << (english ? "English" : "Spanish") << ", LUFS, true peak " << truePeak);
-            const auto rows = loudnessReadouts (-20.0, -23.0, -18.0, truePeak);
+            const auto rows = loudnessReadouts ({ -18.0, -20.0, -23.0 }, truePeak); // momentary, short-term, integrated
             ASSERT_EQ (rows.size(), 4u);
             EXPECT_EQ (rows[0].valueColour, aguja); // SHORT-TERM
             EXPECT_EQ (rows[1].valueColour, secundario); // INTEGRATED

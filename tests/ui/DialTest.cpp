@@ -102,8 +102,9 @@ TEST_F (DialFace, SettersRepaintOnlyWhenSomethingChanges)
     EXPECT_EQ (repaintsAfter ([&] { dial.setReadouts ({ recoloured }); }), 1);
 
     // Loudness needles, then level needles with the same numbers: the needle set still switches.
-    EXPECT_EQ (repaintsAfter ([&] { dial.setLoudnessNeedles (0.5, true, 0.0, true, 0.2, true); }), 1);
-    EXPECT_EQ (repaintsAfter ([&] { dial.setLoudnessNeedles (0.5, true, 0.0, true, 0.2, true); }), 0);
+    const LoudnessNeedles loudness { 0.5, 0.0, 0.2, true, true, true };
+    EXPECT_EQ (repaintsAfter ([&] { dial.setLoudnessNeedles (loudness); }), 1);
+    EXPECT_EQ (repaintsAfter ([&] { dial.setLoudnessNeedles (loudness); }), 0);
     EXPECT_EQ (repaintsAfter ([&] { dial.setLevelNeedles (0.5, 0.6, false, 0.0); }), 1);
 }
 
@@ -261,7 +262,7 @@ TEST_F (DialFace, NeedlesMeetTheStripAtEveryAngleAndNothingOfThemShowsBelowIt)
         return image;
     };
 
-    dial.setLoudnessNeedles (0.5, false, 0.0, false, 0.0, false);
+    dial.setLoudnessNeedles ({ 0.5, 0.0, 0.0, false, false, false });
     const auto withoutNeedles = paintAtThreeQuarters();
     const int stripTop = static_cast<int> (std::ceil (0.75f * 192.0f + 0.5f));
 

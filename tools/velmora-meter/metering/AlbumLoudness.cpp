@@ -1,4 +1,5 @@
 #include "AlbumLoudness.h"
+#include "Readings.h"
 
 #include "meter/ProgrammeLoudness.h"
 
@@ -12,8 +13,6 @@ namespace
         if (value && (! largest || *value > *largest))
             largest = value;
     }
-
-    std::optional<double> loudnessOrNothing (double lufs) { return lufs > LoudnessMeter::noValue ? std::optional<double> (lufs) : std::nullopt; }
 }
 
 void AlbumLoudness::add (const MeterReport& report, const ProgrammeBlocks& programme)
@@ -39,7 +38,7 @@ MeterReport AlbumLoudness::report() const
     album.sampleRate = sampleRate;
     album.channels = channels;
     album.seconds = seconds;
-    album.integrated = loudnessOrNothing (ProgrammeLoudness::integratedLoudnessOf (blocks.gating));
+    album.integrated = loudnessReading (ProgrammeLoudness::integratedLoudnessOf (blocks.gating));
 
     if (const auto range = ProgrammeLoudness::loudnessRangeOf (blocks.shortTerm); range.valid)
     {

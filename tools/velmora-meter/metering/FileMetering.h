@@ -18,7 +18,7 @@ namespace velmora::cli
 struct TraceRow
 {
     double seconds = 0.0;
-    double momentary = -100.0, shortTerm = -100.0, integrated = -100.0;
+    double momentary = LoudnessMeter::noValue, shortTerm = LoudnessMeter::noValue, integrated = LoudnessMeter::noValue;
     std::vector<double> truePeaks; // per channel of the file: the highest since the last row
     struct Needles
     {

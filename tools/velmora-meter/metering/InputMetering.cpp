@@ -4,11 +4,6 @@
 namespace velmora::cli
 {
 
-namespace
-{
-    std::optional<double> loudnessOrNothing (double lufs) { return lufs > LoudnessMeter::noValue ? std::optional<double> (lufs) : std::nullopt; }
-}
-
 InputMetering::InputMetering (const ChannelLayout& channelLayout, double rate, const MeterSettings& meterSettings, const TraceSink& traceSink, int longestRun)
     : layout (channelLayout), sampleRate (rate), settings (meterSettings), trace (traceSink),
       meters (std::make_unique<ProgrammeMeters> (layout, rate, settings.keepProgramme, std::min (settings.blockSize, longestRun))),
@@ -75,7 +70,7 @@ MeterReport InputMetering::report (const juce::String& name) const
     r.sampleRate = sampleRate;
     r.channels = layout.names.size();
     r.seconds = static_cast<double> (position) / sampleRate;
-    r.integrated = loudnessOrNothing (loudness.getIntegrated());
+    r.integrated = loudnessReading (loudness.getIntegrated());
 
     if (const auto range = loudness.getLoudnessRange(); range.valid)
     {
@@ -84,10 +79,10 @@ MeterReport InputMetering::report (const juce::String& name) const
     }
 
     if (loudness.hasMomentary())
-        r.maximumMomentary = loudnessOrNothing (loudness.getMaximumMomentary());
+        r.maximumMomentary = loudnessReading (loudness.getMaximumMomentary());
 
     if (loudness.hasShortTerm())
-        r.maximumShortTerm = loudnessOrNothing (loudness.getMaximumShortTerm());
+        r.maximumShortTerm = loudnessReading (loudness.getMaximumShortTerm());
 
     for (int c = 0; c < layout.names.size(); ++c)
         r.channelPeaks.push_back ({ layout.names[c], truePeakDbtp (peaks.getWhole()[static_cast<size_t> (c)]) });

@@ -15,7 +15,7 @@ namespace velmora::cli
     for more. LUFS, -100 for no value. */
 struct LoudnessNow
 {
-    double momentary = -100.0, shortTerm = -100.0, integrated = -100.0;
+    double momentary = LoudnessMeter::noValue, shortTerm = LoudnessMeter::noValue, integrated = LoudnessMeter::noValue;
 };
 
 /** The meters one input runs through, piece by piece: the plug-in's engine on the first two

@@ -1,5 +1,7 @@
 #include "Readings.h"
 
+#include "meter/LoudnessMeter.h"
+
 namespace velmora::cli
 {
 
@@ -7,6 +9,8 @@ namespace
 {
     bool atRest (double linear) { return ! (linear > 0.0) || ! std::isfinite (linear); }
 }
+
+std::optional<double> loudnessReading (double lufs) { return lufs > LoudnessMeter::noValue ? std::optional<double> (lufs) : std::nullopt; }
 
 std::optional<double> truePeakDbtp (double linear)
 {

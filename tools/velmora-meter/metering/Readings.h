@@ -7,6 +7,9 @@
 namespace velmora::cli
 {
 
+/** A loudness in LUFS, empty where the meter has none (LoudnessMeter::noValue). */
+std::optional<double> loudnessReading (double lufs);
+
 /** What the scales read for a linear needle or peak value, calibrated as the plug-in's faces
     calibrate it; empty at rest (zero, or not a finite number). */
 std::optional<double> truePeakDbtp (double linear);

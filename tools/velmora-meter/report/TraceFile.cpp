@@ -23,8 +23,6 @@ namespace
     /** A reading with two decimals, or the format's empty value. */
     juce::String reading (const std::optional<double>& value, bool csv) { return value.has_value() ? fixed (*value, 2) : juce::String (csv ? "" : "null"); }
 
-    std::optional<double> loudness (double lufs) { return lufs > -100.0 ? std::optional<double> (lufs) : std::nullopt; }
-
     juce::String columnName (const juce::String& channel) { return channel.replaceCharacter (' ', '_'); }
 }
 
@@ -65,8 +63,8 @@ void TraceFile::write (const TraceRow& row)
 
     if (csv)
     {
-        line << fixed (row.seconds, 3) << "," << reading (loudness (row.momentary), true) << "," << reading (loudness (row.shortTerm), true) << ","
-             << reading (loudness (row.integrated), true);
+        line << fixed (row.seconds, 3) << "," << reading (loudnessReading (row.momentary), true) << "," << reading (loudnessReading (row.shortTerm), true)
+             << "," << reading (loudnessReading (row.integrated), true);
 
         for (const double peak : row.truePeaks)
             line << "," << reading (truePeakDbtp (peak), true);
@@ -86,9 +84,9 @@ void TraceFile::write (const TraceRow& row)
             return text + "}";
         };
 
-        line << "{\"time\":" << fixed (row.seconds, 3) << ",\"momentaryLufs\":" << reading (loudness (row.momentary), false)
-             << ",\"shortTermLufs\":" << reading (loudness (row.shortTerm), false) << ",\"integratedLufs\":" << reading (loudness (row.integrated), false)
-             << ",\"truePeakDbtp\":"
+        line << "{\"time\":" << fixed (row.seconds, 3) << ",\"momentaryLufs\":" << reading (loudnessReading (row.momentary), false)
+             << ",\"shortTermLufs\":" << reading (loudnessReading (row.shortTerm), false)
+             << ",\"integratedLufs\":" << reading (loudnessReading (row.integrated), false) << ",\"truePeakDbtp\":"
              << object (
                     channels, [&row] (size_t k) { return truePeakDbtp (row.truePeaks[k]); }, row.truePeaks.size())
              << ",\"vu\":"
