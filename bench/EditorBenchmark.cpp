@@ -5,7 +5,7 @@
 
 #include "editor/VelmoraEditor.h"
 #include "processor/VelmoraAudioProcessor.h"
-#include "themes/LivePalette.h"
+#include "themes/CurrentTheme.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -115,7 +115,7 @@ BENCHMARK (vuTwoFacesWholeWindow)->Arg (100)->Arg (200)->Unit (benchmark::kMilli
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    velmora::setBaseThemeFlag (0); // the default theme, whatever this user chose
+    velmora::useThemeForThisProcess ({}); // the default theme, whatever this user chose
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -3,6 +3,7 @@
 
 #include "meter/MeterEngine.h"
 #include "meter/TruePeakDetector.h"
+#include "meter/TruePeakKernels.h"
 
 #include <benchmark/benchmark.h>
 #include <ebur128.h>

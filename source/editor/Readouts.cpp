@@ -1,5 +1,5 @@
 #include "Readouts.h"
-#include "../themes/LivePalette.h"
+#include "../themes/CurrentTheme.h"
 #include "../ui/Language.h"
 
 #include <cmath>

@@ -4,9 +4,8 @@
 
 #include "../processor/Parameters.h"
 #include "../processor/VelmoraAudioProcessor.h"
-#include "../themes/LivePalette.h"
 #include "../themes/ThemeMenu.h"
-#include "../themes/ThemeSelection.h"
+#include "../themes/CurrentTheme.h"
 #include "../ui/AboutPanel.h"
 #include "../prefs/TipsChoice.h"
 #include "../ui/Language.h"

@@ -2,7 +2,7 @@
 
 #include "../processor/PluginState.h"
 #include "../processor/VelmoraAudioProcessor.h"
-#include "../themes/LivePalette.h"
+#include "../themes/CurrentTheme.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "../editor/NeedleDrive.h"
 #include "../editor/Readouts.h"
 #include "../processor/VelmoraAudioProcessor.h"
-#include "../themes/LivePalette.h"
+#include "../themes/CurrentTheme.h"
 #include "../themes/UiFont.h"
 #include "../ui/DialPicture.h"
 #include "../ui/FaceLayers.h"

@@ -12,7 +12,7 @@
 // rings are brought up to date at the end of each run, so between blocks the state is exactly that
 // of a sample-by-sample detector.
 
-#include "TruePeakDetector.h"
+#include "TruePeakState.h"
 
 #include <cstddef>
 

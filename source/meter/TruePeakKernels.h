@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TruePeakDetector.h"
+#include "TruePeakState.h"
 
 namespace velmora
 {
@@ -11,6 +11,9 @@ using TruePeakKernel = float (*) (TruePeakState&, const float* samples, int coun
 
 /** The fastest kernel this processor runs, chosen once when the module loads. */
 TruePeakKernel truePeakKernel() noexcept;
+
+/** The instruction set of that kernel: "avx2+fma", "sse2" or "scalar". */
+const char* truePeakKernelName() noexcept;
 
 TruePeakKernel truePeakKernelScalar() noexcept;
 TruePeakKernel truePeakKernelSse2() noexcept; // nullptr where the build has no SSE2 kernel

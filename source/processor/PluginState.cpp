@@ -1,5 +1,4 @@
 #include "PluginState.h"
-#include "VelmoraAudioProcessor.h"
 #include "../prefs/StrictXml.h"
 
 #include <algorithm>
@@ -37,7 +36,7 @@ namespace
     }
 
     /** The editor size of a loaded state: "uiW" and "uiH" or, in states from older versions, "uiScale". */
-    void takeEditorSize (VelmoraAudioProcessor& processor, const juce::ValueTree& loaded)
+    void takeEditorSize (PluginState::EditorSize size, const juce::ValueTree& loaded)
     {
         std::optional<int> width, height;
 
@@ -65,8 +64,8 @@ namespace
 
         if (width && height && isPlausibleSide (*width) && isPlausibleSide (*height))
         {
-            processor.editorWidth.exchange (*width);
-            processor.editorHeight.exchange (*height);
+            size.width.exchange (*width);
+            size.height.exchange (*height);
         }
     }
 
@@ -103,7 +102,7 @@ namespace
         value: the one `values` holds for it, else the default. Whatever else `values` holds (a later
         version's extras, junk) is left behind, so it is never written back. The ids of values that
         are not finite numbers are added to `nonFinite`. */
-    juce::ValueTree freshState (VelmoraAudioProcessor& processor, const juce::ValueTree& values, juce::StringArray& nonFinite)
+    juce::ValueTree freshState (const juce::AudioProcessor& processor, const juce::ValueTree& values, juce::StringArray& nonFinite)
     {
         juce::ValueTree state (stateType);
 
@@ -137,7 +136,7 @@ namespace
     }
 
     /** A saved value that is not a number gives the parameter its default, and the host hears of it. */
-    void restoreDefaults (VelmoraAudioProcessor& processor, const juce::StringArray& ids)
+    void restoreDefaults (const juce::AudioProcessor& processor, const juce::StringArray& ids)
     {
         for (auto* parameter : processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
@@ -146,14 +145,14 @@ namespace
     }
 }
 
-void PluginState::save (VelmoraAudioProcessor& processor, juce::MemoryBlock& destination)
+void PluginState::save (juce::AudioProcessorValueTreeState& parameters, EditorSize size, juce::MemoryBlock& destination)
 {
     // Rebuilt in the order the host sees the parameters (the tree keeps them in the order it first
     // met them).
     juce::StringArray nonFinite;
-    auto state = freshState (processor, processor.parameters.copyState(), nonFinite);
-    const int width = processor.editorWidth.load();
-    const int height = processor.editorHeight.load();
+    auto state = freshState (parameters.processor, parameters.copyState(), nonFinite);
+    const int width = size.width.load();
+    const int height = size.height.load();
 
     if (width > 0 && height > 0)
     {
@@ -165,7 +164,7 @@ void PluginState::save (VelmoraAudioProcessor& processor, juce::MemoryBlock& des
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-void PluginState::load (VelmoraAudioProcessor& processor, const void* data, int sizeInBytes)
+void PluginState::load (juce::AudioProcessorValueTreeState& parameters, EditorSize size, const void* data, int sizeInBytes)
 {
     const auto xml = blockXml (data, sizeInBytes);
 
@@ -177,11 +176,11 @@ void PluginState::load (VelmoraAudioProcessor& processor, const void* data, int 
     if (! loaded.isValid())
         return;
 
-    takeEditorSize (processor, loaded);
+    takeEditorSize (size, loaded);
 
     juce::StringArray nonFinite;
-    processor.parameters.replaceState (freshState (processor, loaded, nonFinite));
-    restoreDefaults (processor, nonFinite);
+    parameters.replaceState (freshState (parameters.processor, loaded, nonFinite));
+    restoreDefaults (parameters.processor, nonFinite);
 }
 
 } // namespace velmora

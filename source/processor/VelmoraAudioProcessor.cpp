@@ -79,9 +79,12 @@ void VelmoraAudioProcessor::setCurrentProgram (int) {}
 const juce::String VelmoraAudioProcessor::getProgramName (int) { return {}; }
 void VelmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination) { PluginState::save (*this, destination); }
+void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination) { PluginState::save (parameters, { editorWidth, editorHeight }, destination); }
 
-void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes) { PluginState::load (*this, data, sizeInBytes); }
+void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    PluginState::load (parameters, { editorWidth, editorHeight }, data, sizeInBytes);
+}
 
 bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -1,8 +1,7 @@
 #include "ThemeEditor.h"
-#include "LivePalette.h"
 #include "LivePicker.h"
 #include "ThemeFiles.h"
-#include "ThemeSelection.h"
+#include "CurrentTheme.h"
 #include "ThemesFolder.h"
 #include "../prefs/LanguageChoice.h"
 #include "UiFont.h"
@@ -140,9 +139,7 @@ void ThemeEditor::setRoleColour (int role, juce::Colour colour)
     swatch (role).colour = opaque;
     swatch (role).repaint();
 
-    // The preview: the live palette only. The stored choice and the change counter stay as they
-    // are until the theme is saved, so other windows show it when they next repaint.
-    applyThemePalette (palette);
+    previewTheme (palette);
 
     if (onChange)
         onChange();

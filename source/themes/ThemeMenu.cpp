@@ -1,7 +1,7 @@
 #include "ThemeMenu.h"
 #include "FamilyThemes.h"
 #include "ThemeFiles.h"
-#include "ThemeSelection.h"
+#include "CurrentTheme.h"
 #include "ThemesFolder.h"
 #include "../prefs/LanguageChoice.h"
 
@@ -31,12 +31,14 @@ juce::Array<juce::File> themeFilesForMenu()
 juce::PopupMenu buildThemeMenu (const juce::Array<juce::File>& themeFiles)
 {
     const bool english = isEnglish();
-    const auto selection = themeSelection();
+    const auto choice = themeChoice();
+    const auto& selection = choice.selection;
     const bool baseInForce = selection.isEmpty();
 
     juce::PopupMenu menu;
-    menu.addItem (ThemeMenuItems::blackGlass, baseThemeName (BaseTheme::blackGlass, english), true, baseInForce && baseThemeFlag() != 1);
-    menu.addItem (ThemeMenuItems::brushedAluminium, baseThemeName (BaseTheme::brushedAluminium, english), true, baseInForce && baseThemeFlag() == 1);
+    menu.addItem (ThemeMenuItems::blackGlass, baseThemeName (BaseTheme::blackGlass, english), true, baseInForce && choice.base == BaseTheme::blackGlass);
+    menu.addItem (ThemeMenuItems::brushedAluminium, baseThemeName (BaseTheme::brushedAluminium, english), true,
+                  baseInForce && choice.base == BaseTheme::brushedAluminium);
 
     menu.addSeparator();
     menu.addSectionHeader (inLanguage ("Temas de la familia", "Family themes"));

@@ -2,7 +2,7 @@
 
 #include "DialPicture.h"
 
-#include "../themes/LivePalette.h"
+#include "../themes/CurrentTheme.h"
 
 #include <juce_graphics/juce_graphics.h>
 

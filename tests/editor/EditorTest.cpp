@@ -6,7 +6,7 @@
 #include "ui/LangTooltipWindow.h"
 #include "ui/TitleButton.h"
 #include "ui/VelmoraLookAndFeel.h"
-#include "themes/ThemeSelection.h"
+#include "themes/CurrentTheme.h"
 #include "support/Signals.h"
 #include "support/Pictures.h"
 

@@ -3,7 +3,7 @@
 #include "editor/DisplaySettings.h"
 #include "editor/Readouts.h"
 #include "support/UserFixture.h"
-#include "themes/ThemeSelection.h"
+#include "themes/CurrentTheme.h"
 
 #include <limits>
 

@@ -46,8 +46,8 @@ TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
     forgetTips();
     EXPECT_FALSE (isEnglish()); // Spanish system, no stored choice
     EXPECT_EQ (liveColour (Slot::fondo), juce::Colour (0xFF080B10)); // Black glass
-    EXPECT_EQ (baseThemeFlag(), 0);
-    EXPECT_TRUE (themeSelection().isEmpty());
+    EXPECT_EQ (themeChoice().base, BaseTheme::blackGlass);
+    EXPECT_TRUE (themeChoice().selection.isEmpty());
 }
 
 TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)

@@ -2,7 +2,7 @@
 
 #include "prefs/Preferences.h"
 #include "themes/FamilyThemes.h"
-#include "themes/LivePalette.h"
+#include "themes/CurrentTheme.h"
 #include "themes/ThemeFiles.h"
 #include "common/VirtualDisplay.h"
 
@@ -90,7 +90,7 @@ int runChildMode (const juce::String& mode)
     if (mode == "theme")
     {
         const auto background = colourText (liveColour (Slot::fondo)); // runs the start-up load
-        std::cout << themeSelection() << "|" << background << std::flush;
+        std::cout << themeChoice().selection << "|" << background << std::flush;
         return 0;
     }
 

@@ -2,7 +2,7 @@
 
 #include "UserFolders.h"
 
-#include "themes/LivePalette.h"
+#include "themes/CurrentTheme.h"
 #include "ui/Language.h"
 
 #include <gtest/gtest.h>

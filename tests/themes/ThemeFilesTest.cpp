@@ -7,7 +7,7 @@
 #include "support/UserFixture.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
-#include "themes/ThemeSelection.h"
+#include "themes/CurrentTheme.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // labelled mark of the smallest proportional faces.
 
 #include "support/UserFixture.h"
-#include "themes/ThemeSelection.h"
+#include "themes/CurrentTheme.h"
 #include "ui/Dial.h"
 
 #include <cmath>

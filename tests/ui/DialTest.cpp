@@ -1,7 +1,7 @@
 // The meter face: its worked geometry, repaints only on change, and what it draws where.
 
 #include "support/UserFixture.h"
-#include "themes/ThemeSelection.h"
+#include "themes/CurrentTheme.h"
 #include "ui/Dial.h"
 #include "ui/TitleButton.h"
 

@@ -3,7 +3,7 @@
 
 #include "support/Pictures.h"
 #include "support/UserFixture.h"
-#include "themes/LivePalette.h"
+#include "themes/CurrentTheme.h"
 #include "ui/FaceLayers.h"
 
 using namespace velmora;
@@ -108,7 +108,7 @@ TEST_F (FaceLayersTest, OnlyWhatTheStaticPartShowsDrawsItAgain)
     EXPECT_LE (comparePictures (moved, draw (picture, 300.0f, 200.0f, 1.0f, { 12.0f, 52.0f }, nullptr)).largest, 3);
 
     // A theme changed in any way, even with no notice of the change, shows at the next paint.
-    applyBaseTheme (BaseTheme::brushedAluminium);
+    useThemeForThisProcess ({ BaseTheme::brushedAluminium, {} });
     const auto lit = paint();
     EXPECT_EQ (layers.staticDrawings(), 2);
     EXPECT_LE (comparePictures (lit, draw (picture, 300.0f, 200.0f, 1.0f, { 12.0f, 52.0f }, nullptr)).largest, 3);

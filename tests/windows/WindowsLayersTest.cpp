@@ -7,7 +7,7 @@
 #include "prefs/Preferences.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
-#include "themes/ThemeSelection.h"
+#include "themes/CurrentTheme.h"
 #include "themes/ThemesFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "editor/VelmoraEditor.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "themes/FamilyThemes.h"
-#include "themes/LivePalette.h"
+#include "themes/CurrentTheme.h"
 #include "ui/Language.h"
 
 namespace velmora
@@ -85,18 +85,15 @@ void applyThemeChoice (const juce::String& theme)
     if (theme.isEmpty())
         return;
 
-    // Mark the preferences as read, so the user's stored theme does not replace this one.
-    setBaseThemeFlag (0);
-    setThemeSelection ({});
+    // For this process only: the user's stored theme neither replaces it nor is replaced.
+    ThemeChoice choice;
 
-    if (theme.equalsIgnoreCase ("black"))
-        applyBaseTheme (BaseTheme::blackGlass);
-    else if (theme.equalsIgnoreCase ("aluminium"))
-        applyBaseTheme (BaseTheme::brushedAluminium);
-    else
-        applyThemePalette (familyTheme (familyNamed (theme), isEnglish()));
+    if (theme.equalsIgnoreCase ("aluminium"))
+        choice.base = BaseTheme::brushedAluminium;
+    else if (! theme.equalsIgnoreCase ("black"))
+        choice.selection = juce::String (familyPrefix) + familyKey (familyNamed (theme));
 
-    noteThemeChanged();
+    useThemeForThisProcess (choice);
 }
 
 juce::Image renderEditor (VelmoraAudioProcessor& processor, const PictureOptions& o)

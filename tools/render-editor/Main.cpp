@@ -9,7 +9,7 @@
 #include "processor/VelmoraAudioProcessor.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
-#include "themes/ThemeSelection.h"
+#include "themes/CurrentTheme.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #include "LoudnessPlot.h"
 
 #include "meter/LoudnessMeter.h"
-#include "themes/LivePalette.h"
+#include "themes/CurrentTheme.h"
 #include "themes/UiFont.h"
 
 #include <algorithm>
