@@ -101,16 +101,16 @@ TEST_F (EditorWindow, StripLayoutsPerMode)
 {
     using R = juce::Rectangle<int>;
     tick();
-    EXPECT_EQ (content->calibrationDial().getBounds(), R (46, 310, 40, 40));
-    EXPECT_EQ (content->captionArea(), R (94, 310, 92, 40));
+    EXPECT_EQ (content->strip().calibrationDial().getBounds(), R (46, 310, 40, 40));
+    EXPECT_EQ (content->strip().captionArea(), R (94, 310, 92, 40));
     EXPECT_EQ (content->findButton (Group::vuHold, "OFF")->getBounds(), R (235, 316, 36, 28));
     EXPECT_EQ (content->findButton (Group::vuHold, "3 s")->getBounds(), R (349, 316, 36, 28));
     EXPECT_EQ (content->findButton (Group::vuNeedles, "STEREO")->getBounds(), R (399, 316, 58, 28));
     EXPECT_EQ (content->findButton (Group::vuNeedles, "MONO")->getBounds(), R (459, 316, 58, 28));
-    ASSERT_EQ (content->stripLabels().size(), 2u);
-    EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (14, 310, 32, 40), juce::String ("CAL")));
-    EXPECT_EQ (content->stripLabels()[1], std::make_pair (R (196, 310, 38, 40), juce::String ("HOLD")));
-    EXPECT_FALSE (content->alignmentDial().isVisible());
+    ASSERT_EQ (content->strip().labels().size(), 2u);
+    EXPECT_EQ (content->strip().labels()[0], std::make_pair (R (14, 310, 32, 40), juce::String ("CAL")));
+    EXPECT_EQ (content->strip().labels()[1], std::make_pair (R (196, 310, 38, 40), juce::String ("HOLD")));
+    EXPECT_FALSE (content->strip().alignmentDial().isVisible());
     EXPECT_EQ (content->face (0).getBounds(), R (12, 52, 300, 200));
     EXPECT_EQ (content->face (1).getBounds(), R (328, 52, 300, 200));
     EXPECT_EQ (content->truePeakBox (1), R (328, 256, 300, 26));
@@ -119,14 +119,14 @@ TEST_F (EditorWindow, StripLayoutsPerMode)
     tick();
     EXPECT_EQ (content->findButton (Group::ppmType, "EBU")->getBounds(), R (15, 316, 36, 28));
     EXPECT_EQ (content->findButton (Group::ppmType, "DIN")->getBounds(), R (91, 316, 36, 28));
-    EXPECT_EQ (content->alignmentDial().getBounds(), R (178, 310, 36, 40));
-    EXPECT_EQ (content->captionArea(), R (220, 310, 56, 40));
+    EXPECT_EQ (content->strip().alignmentDial().getBounds(), R (178, 310, 36, 40));
+    EXPECT_EQ (content->strip().captionArea(), R (220, 310, 56, 40));
     EXPECT_EQ (content->findButton (Group::ppmHold, "OFF")->getBounds(), R (321, 316, 32, 28));
     EXPECT_EQ (content->findButton (Group::ppmHold, "3 s")->getBounds(), R (423, 316, 32, 28));
     EXPECT_EQ (content->findButton (Group::ppmNeedles, "STEREO")->getBounds(), R (465, 316, 56, 28));
     EXPECT_EQ (content->findButton (Group::ppmNeedles, "MONO")->getBounds(), R (523, 316, 56, 28));
-    EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (138, 310, 40, 40), juce::String ("ALIGN")));
-    EXPECT_FALSE (content->calibrationDial().isVisible());
+    EXPECT_EQ (content->strip().labels()[0], std::make_pair (R (138, 310, 40, 40), juce::String ("ALIGN")));
+    EXPECT_FALSE (content->strip().calibrationDial().isVisible());
     EXPECT_FALSE (content->findButton (Group::vuHold, "OFF")->isVisible());
 
     setParameter ("meter", 2.0f);
@@ -135,10 +135,10 @@ TEST_F (EditorWindow, StripLayoutsPerMode)
     EXPECT_EQ (content->findButton (Group::other, "MOMENTARY")->getBounds(), R (115, 316, 94, 28));
     EXPECT_EQ (content->findButton (Group::other, "INTEGRATED")->getBounds(), R (215, 316, 94, 28));
     EXPECT_EQ (content->findButton (Group::other, "RESET")->getBounds(), R (321, 316, 60, 28));
-    EXPECT_EQ (content->stripLabels()[0], std::make_pair (R (394, 310, 54, 40), juce::String ("HOLD TP")));
+    EXPECT_EQ (content->strip().labels()[0], std::make_pair (R (394, 310, 54, 40), juce::String ("HOLD TP")));
     EXPECT_EQ (content->findButton (Group::lufsHold, "OFF")->getBounds(), R (449, 316, 32, 28));
     EXPECT_EQ (content->findButton (Group::lufsHold, "3 s")->getBounds(), R (551, 316, 32, 28));
-    EXPECT_TRUE (content->captionArea().isEmpty());
+    EXPECT_TRUE (content->strip().captionArea().isEmpty());
     EXPECT_EQ (content->face (0).getBounds(), R (12, 46, 616, 236));
     EXPECT_TRUE (content->truePeakBox (0).isEmpty());
 }
@@ -219,10 +219,10 @@ TEST_F (EditorWindow, ButtonsAndDialsDriveTheParameters)
     content->findButton (Group::ppmType, "DIN")->onClick();
     EXPECT_EQ (processor->parameters.getRawParameterValue ("ppm_type")->load(), 2.0f);
 
-    content->calibrationDial().setValue (-10.0, juce::sendNotificationSync);
+    content->strip().calibrationDial().setValue (-10.0, juce::sendNotificationSync);
     EXPECT_EQ (processor->parameters.getRawParameterValue ("cal")->load(), -10.0f);
-    EXPECT_EQ (content->calibrationDial().getDoubleClickReturnValue(), -18.0);
-    EXPECT_EQ (content->alignmentDial().getDoubleClickReturnValue(), -18.0);
+    EXPECT_EQ (content->strip().calibrationDial().getDoubleClickReturnValue(), -18.0);
+    EXPECT_EQ (content->strip().alignmentDial().getDoubleClickReturnValue(), -18.0);
 
     auto* shortTerm = content->findButton (Group::other, "SHORT-TERM");
     shortTerm->setToggleState (false, juce::sendNotificationSync);
@@ -322,10 +322,10 @@ TEST_F (EditorWindow, EveryControlCarriesItsBilingualTooltip)
         }
     }
 
-    EXPECT_EQ (content->calibrationDial().getTooltip(),
+    EXPECT_EQ (content->strip().calibrationDial().getTooltip(),
                both ("Calibraci\xc3\xb3n del VU: el nivel en dBFS (pico de un seno) que marca 0 VU. Doble clic vuelve a -18.",
                      "VU calibration: the level in dBFS (sine peak) that reads 0 VU. Double-click returns to -18."));
-    EXPECT_EQ (content->alignmentDial().getTooltip(),
+    EXPECT_EQ (content->strip().alignmentDial().getTooltip(),
                both ("Alineaci\xc3\xb3n del PPM: el nivel en dBFS (pico de un seno) que marca TEST (EBU), 4 (BBC) o -9 (DIN). Doble clic vuelve a -18.",
                      "PPM alignment: the level in dBFS (sine peak) that reads TEST (EBU), 4 (BBC) or -9 (DIN). Double-click returns to -18."));
 

@@ -154,15 +154,15 @@ protected:
         // then, and the test asks again, as a person would click again.
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            content().openAboutPanel();
+            content().windows().openAboutPanel();
             pump();
 
             // A user reads the panel before clicking: by then the server has given it the focus.
-            for (int waited = 0; waited < 3000 && ! hasFocus (*content().aboutPanel()); waited += 20)
+            for (int waited = 0; waited < 3000 && ! hasFocus (*content().windows().aboutPanel()); waited += 20)
                 pump (20);
 
             pump (50);
-            content().aboutPanel()->triggerButtonClick (isEnglish() ? "Themes" : "Temas");
+            content().windows().aboutPanel()->triggerButtonClick (isEnglish() ? "Themes" : "Temas");
 
             // The menu opens asynchronously; on a busy machine that can take a while.
             for (int waited = 0; waited < 5000 && desktopWindowNamed ("menu") == nullptr; waited += 50)
@@ -192,9 +192,9 @@ protected:
 
     ThemeEditor& openThemeEditor()
     {
-        content().openThemeEditor();
+        content().windows().openThemeEditor();
         pump();
-        return *content().themeEditor();
+        return *content().windows().themeEditor();
     }
 
     /** Opens a role's colour picker, as a click on its swatch does once the theme window has the focus. */
@@ -205,9 +205,9 @@ protected:
         // display: then the test asks again, as a person would click again.
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            content().themeWindow()->toFront (true);
+            content().windows().themeWindow()->toFront (true);
             pump();
-            content().themeEditor()->openPicker (role);
+            content().windows().themeEditor()->openPicker (role);
 
             for (int wait = 0; wait < 10; ++wait)
             {
@@ -252,7 +252,7 @@ TEST_F (ThemeWindows, TheTitleButtonOpensTheAboutPanelInTheInterfaceLanguage)
                 title->triggerClick();
 
         pump();
-        auto* about = content().aboutPanel();
+        auto* about = content().windows().aboutPanel();
         ASSERT_NE (about, nullptr);
         EXPECT_TRUE (about->isCurrentlyModal());
         EXPECT_EQ (about->getName(), "Velmora");
@@ -263,7 +263,7 @@ TEST_F (ThemeWindows, TheTitleButtonOpensTheAboutPanelInTheInterfaceLanguage)
         ASSERT_NE (about->getPeer(), nullptr);
         about->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
         pump();
-        EXPECT_EQ (content().aboutPanel(), nullptr);
+        EXPECT_EQ (content().windows().aboutPanel(), nullptr);
         EXPECT_EQ (desktopWindowNamed ("menu"), nullptr);
         EXPECT_EQ (visibleDesktopWindows(), 1);
     }
@@ -273,7 +273,7 @@ TEST_F (ThemeWindows, ThemesClosesTheAboutPanelAndShowsTheMenuAtTheTitle)
 {
     auto* menu = openMenuThroughTheAboutPanel();
     ASSERT_NE (menu, nullptr);
-    EXPECT_EQ (content().aboutPanel(), nullptr);
+    EXPECT_EQ (content().windows().aboutPanel(), nullptr);
 
     // Pointing at the title region of the window, just under it.
     const auto title = content().localAreaToGlobal (content().titleRegion());
@@ -402,7 +402,7 @@ TEST_F (ThemeWindows, TheEditorStartsFromTheThemeInForceAndShowsEveryChangeAtOnc
     picker->setCurrentColour (chosen.withAlpha (0.5f), juce::sendNotification);
     pump();
 
-    auto& themeEditor = *content().themeEditor();
+    auto& themeEditor = *content().windows().themeEditor();
     EXPECT_EQ (themeEditor.swatch (static_cast<int> (ColourRole::texto)).colour, chosen);
     EXPECT_EQ (themeEditor.getPalette()[ColourRole::texto], chosen);
     EXPECT_EQ (liveColour (Slot::texto), chosen);
@@ -426,13 +426,13 @@ TEST_F (ThemeWindows, CancelAndTheCloseButtonBringBackTheStoredThemeEverywhere)
         ASSERT_NE (livePalette(), stored);
 
         if (closeButton)
-            content().themeWindow()->closeButtonPressed();
+            content().windows().themeWindow()->closeButtonPressed();
         else
-            content().themeEditor()->cancelButton().triggerClick();
+            content().windows().themeEditor()->cancelButton().triggerClick();
 
         pump();
-        EXPECT_EQ (content().themeWindow(), nullptr);
-        EXPECT_EQ (content().themeEditor(), nullptr);
+        EXPECT_EQ (content().windows().themeWindow(), nullptr);
+        EXPECT_EQ (content().windows().themeEditor(), nullptr);
         EXPECT_EQ (livePalette(), stored);
         EXPECT_EQ (lookAndFeelText (content()), stored[static_cast<size_t> (Slot::texto)]);
         other.tick();
@@ -505,9 +505,9 @@ TEST_F (ThemeWindows, TheNameFieldDrawsItsTextInTheThemesTextColour)
 
         const auto background = field.findColour (juce::TextEditor::backgroundColourId);
         const auto changed = background.getPerceivedBrightness() > 0.5f ? juce::Colour (0xFF8A0F0F) : juce::Colour (0xFFF0C419);
-        content().themeEditor()->setRoleColour (static_cast<int> (ColourRole::texto), changed);
+        content().windows().themeEditor()->setRoleColour (static_cast<int> (ColourRole::texto), changed);
         EXPECT_PRED2 (closeTo, drawnTextColour (field), changed) << drawnTextColour (field).toDisplayString (false);
-        content().themeEditor()->cancel();
+        content().windows().themeEditor()->cancel();
         pump();
     }
 }
@@ -541,13 +541,13 @@ TEST_F (ThemeWindows, ClosingThePluginWindowCancelsAnOpenThemeEditor)
 // An about panel opened over another stays open: the completion of the one it replaced is not its own.
 TEST_F (ThemeWindows, AnAboutPanelOpenedOverAnotherStaysOpen)
 {
-    content().openAboutPanel();
+    content().windows().openAboutPanel();
     pump();
-    content().openAboutPanel();
+    content().windows().openAboutPanel();
     pump (300);
 
-    ASSERT_NE (content().aboutPanel(), nullptr);
-    EXPECT_TRUE (content().aboutPanel()->isVisible());
+    ASSERT_NE (content().windows().aboutPanel(), nullptr);
+    EXPECT_TRUE (content().windows().aboutPanel()->isVisible());
     EXPECT_EQ (visibleDesktopWindows(), 2);
 }
 
@@ -623,7 +623,7 @@ TEST_F (ThemeWindows, SavingWritesTheCleanedNameSelectsItAndASecondSaveOverwrite
     const auto file = themesFolder().getChildFile ("abc.tstema");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (themeChoice().selection, "abc.tstema");
-    EXPECT_EQ (content().themeWindow(), nullptr);
+    EXPECT_EQ (content().windows().themeWindow(), nullptr);
     EXPECT_EQ (readThemeFile (file)->name, "abc");
     EXPECT_EQ ((*readThemeFile (file))[ColourRole::acento], juce::Colour (0xFF102030));
 
@@ -649,12 +649,12 @@ TEST_F (ThemeWindows, ANameBeginningWithATildeIsSavedInTheThemesFolderAndComesBa
 
     ASSERT_TRUE (themesFolder().getChildFile ("./~lead.tstema").existsAsFile());
     EXPECT_EQ (themeChoice().selection, "~lead.tstema");
-    EXPECT_EQ (content().themeWindow(), nullptr);
+    EXPECT_EQ (content().windows().themeWindow(), nullptr);
     const auto saved = livePalette();
     EXPECT_EQ (saved[static_cast<size_t> (Slot::acento)], juce::Colour (0xFF102030));
 
     openThemeEditor().setRoleColour (static_cast<int> (ColourRole::texto), juce::Colours::orange);
-    content().themeEditor()->cancelButton().triggerClick();
+    content().windows().themeEditor()->cancelButton().triggerClick();
     pump();
     EXPECT_EQ (themeChoice().selection, "~lead.tstema");
     EXPECT_EQ (livePalette(), saved);
@@ -678,8 +678,8 @@ TEST_F (ThemeWindows, AFailedSaveWarnsAndKeepsTheEditorOpen)
     EXPECT_TRUE (warning->getDescription().endsWith ("The theme could not be saved."));
     EXPECT_EQ (buttonTexts (*warning).joinIntoString ("|"), "OK");
 
-    EXPECT_NE (content().themeWindow(), nullptr);
-    EXPECT_EQ (content().themeEditor()->getPalette()[ColourRole::fondo], juce::Colour (0xFF223344));
+    EXPECT_NE (content().windows().themeWindow(), nullptr);
+    EXPECT_EQ (content().windows().themeEditor()->getPalette()[ColourRole::fondo], juce::Colour (0xFF223344));
     EXPECT_TRUE (themeChoice().selection.isEmpty());
 
     warning->triggerButtonClick ("OK");
@@ -690,14 +690,14 @@ TEST_F (ThemeWindows, ANewThemeWhileOneIsOpenStartsFromTheColoursShown)
 {
     auto& first = openThemeEditor();
     first.setRoleColour (static_cast<int> (ColourRole::panel), juce::Colour (0xFF654321));
-    juce::Component::SafePointer<roz::VentanaTema> firstWindow (content().themeWindow());
+    juce::Component::SafePointer<roz::VentanaTema> firstWindow (content().windows().themeWindow());
 
     ASSERT_NE (openMenuThroughTheAboutPanel(), nullptr);
     pickFromMenu (9); // "New theme from these colours..."
 
-    ASSERT_NE (content().themeWindow(), nullptr);
+    ASSERT_NE (content().windows().themeWindow(), nullptr);
     EXPECT_EQ (firstWindow.getComponent(), nullptr); // replaced, not cancelled
-    EXPECT_EQ (content().themeEditor()->getPalette()[ColourRole::panel], juce::Colour (0xFF654321));
+    EXPECT_EQ (content().windows().themeEditor()->getPalette()[ColourRole::panel], juce::Colour (0xFF654321));
     EXPECT_EQ (visibleDesktopWindows(), 2); // the plug-in window and one theme window
 }
 
@@ -721,7 +721,7 @@ TEST_F (ThemeWindows, TheThemeWindowStandsBesideThePluginWindowWhereThereIsRoom)
 
     // The real window, beside the real plug-in window, titled after the plug-in.
     openThemeEditor();
-    auto* window = content().themeWindow();
+    auto* window = content().windows().themeWindow();
     EXPECT_EQ (window->getName(), "Velmora");
     EXPECT_TRUE (window->isAlwaysOnTop());
     EXPECT_EQ (window->getScreenBounds().getX(), editor->getScreenBounds().getRight() + 8);
@@ -735,7 +735,7 @@ TEST_F (ThemeWindows, TheThemeWindowStandsBesideThePluginWindowWhereThereIsRoom)
 TEST_F (ThemeWindows, ClosingThePluginWindowWithAnythingOpenLeavesNothingBehind)
 {
     const std::function<void()> openings[] = {
-        [this] { content().openAboutPanel(); },
+        [this] { content().windows().openAboutPanel(); },
         [this] { openMenuThroughTheAboutPanel(); },
         [this] { openThemeEditor(); },
         [this] {

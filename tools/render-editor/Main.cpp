@@ -201,25 +201,25 @@ juce::Image pictureWithOpen (velmora::VelmoraAudioProcessor& processor, const Re
 
     if (r.show == "about")
     {
-        content.openAboutPanel();
+        content.windows().openAboutPanel();
     }
     else if (r.show == "menu")
     {
         // One of the user's own themes in force, so the menu shows where its tick goes.
         velmora::selectCustomTheme (velmora::themesFolder().getChildFile ("Estudio 2.tstema"));
         content.refreshTheme();
-        content.showThemeMenu();
+        content.windows().showThemeMenu();
     }
     else
-        content.openThemeEditor();
+        content.windows().openThemeEditor();
 
     if (r.show == "picker")
     {
         // As a user would: the theme window comes up and takes the focus, then a swatch is clicked.
         keepPlaying (processor, r, 300);
-        content.themeWindow()->toFront (true);
+        content.windows().themeWindow()->toFront (true);
         keepPlaying (processor, r, 200);
-        content.themeEditor()->openPicker (3);
+        content.windows().themeEditor()->openPicker (3);
     }
 
     keepPlaying (processor, r, 800);

@@ -1,0 +1,246 @@
+#include "ControlStrip.h"
+#include "Readouts.h"
+#include "StripLayout.h"
+
+#include "../themes/CurrentTheme.h"
+#include "../themes/UiFont.h"
+#include "../ui/Language.h"
+
+namespace velmora
+{
+
+namespace
+{
+    constexpr float dialStart = -2.3561945f, dialEnd = 2.3561945f; // -3/4 pi to +3/4 pi
+}
+
+ControlStrip::ControlStrip (juce::AudioProcessorValueTreeState& parameterState, std::function<void()> onReset) : parameters (parameterState)
+{
+    createRadioGroups();
+    createDials();
+    createLoudnessButtons (std::move (onReset));
+}
+
+void ControlStrip::addTo (juce::Component& panel)
+{
+    for (const auto& group : radioGroups())
+        for (auto& b : *group.buttons)
+            panel.addAndMakeVisible (*b);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &calibration, &alignment, &shortTermButton, &momentaryButton, &integratedButton, &resetButton })
+        panel.addAndMakeVisible (*c);
+}
+
+void ControlStrip::createRadioGroups()
+{
+    makeRadioGroup (meterButtons, meterChoices(), ParameterIds::meter);
+    makeRadioGroup (holdButtons, holdChoices(), ParameterIds::vuHold);
+    makeRadioGroup (vuNeedleButtons, needleChoices(), ParameterIds::vuMode);
+    makeRadioGroup (ppmTypeButtons, ppmTypeChoices(), ParameterIds::ppmType);
+    makeRadioGroup (ppmHoldButtons, holdChoices(), ParameterIds::ppmHold);
+    makeRadioGroup (ppmNeedleButtons, needleChoices(), ParameterIds::ppmMode);
+    makeRadioGroup (lufsHoldButtons, holdChoices(), ParameterIds::lufsHold);
+}
+
+void ControlStrip::createDials()
+{
+    for (auto* dial : { &calibration, &alignment })
+    {
+        dial->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        dial->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        dial->setRotaryParameters (dialStart, dialEnd, true);
+    }
+
+    calibrationAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIds::vuCalibration, calibration);
+    alignmentAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIds::ppmAlignment, alignment);
+    calibration.setDoubleClickReturnValue (true, -18.0);
+    alignment.setDoubleClickReturnValue (true, -18.0);
+}
+
+void ControlStrip::createLoudnessButtons (std::function<void()> onReset)
+{
+    for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton })
+        toggle->setClickingTogglesState (true);
+
+    shortTermAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, ParameterIds::lufsShortTerm, shortTermButton);
+    momentaryAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, ParameterIds::lufsMomentary, momentaryButton);
+    integratedAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, ParameterIds::lufsIntegrated, integratedButton);
+
+    resetButton.onClick = std::move (onReset);
+}
+
+void ControlStrip::makeRadioGroup (Buttons& group, const juce::StringArray& texts, const char* parameterId)
+{
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        auto& button = *group.emplace_back (std::make_unique<juce::TextButton> (texts[i]));
+        button.onClick = [this, parameterId, i] { setChoice (parameterId, i); };
+    }
+}
+
+std::array<ControlStrip::RadioGroup, 7> ControlStrip::radioGroups()
+{
+    return { { { ButtonGroup::meter, &meterButtons, ParameterIds::meter, Tooltips::meterMode, false },
+               { ButtonGroup::vuHold, &holdButtons, ParameterIds::vuHold, Tooltips::hold, false },
+               { ButtonGroup::vuNeedles, &vuNeedleButtons, ParameterIds::vuMode, Tooltips::needles, true },
+               { ButtonGroup::ppmType, &ppmTypeButtons, ParameterIds::ppmType, Tooltips::ppmType, false },
+               { ButtonGroup::ppmHold, &ppmHoldButtons, ParameterIds::ppmHold, Tooltips::hold, false },
+               { ButtonGroup::ppmNeedles, &ppmNeedleButtons, ParameterIds::ppmMode, Tooltips::needles, true },
+               { ButtonGroup::lufsHold, &lufsHoldButtons, ParameterIds::lufsHold, Tooltips::lufsHold, false } } };
+}
+
+juce::TextButton* ControlStrip::findButton (ButtonGroup group, const juce::String& text)
+{
+    for (const auto& radio : radioGroups())
+        if (radio.name == group)
+            for (auto& b : *radio.buttons)
+                if (b->getButtonText() == text)
+                    return b.get();
+
+    if (group == ButtonGroup::other)
+        for (auto* b : { &shortTermButton, &momentaryButton, &integratedButton, &resetButton })
+            if (b->getButtonText() == text)
+                return b;
+
+    return nullptr;
+}
+
+void ControlStrip::setChoice (const char* id, int index)
+{
+    if (auto* parameter = parameters.getParameter (id))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (index)));
+        parameter->endChangeGesture();
+    }
+}
+
+void ControlStrip::applyLanguageTexts()
+{
+    calibration.setTooltip (Tooltips::vuCalibration());
+    alignment.setTooltip (Tooltips::ppmAlignment());
+    shortTermButton.setTooltip (Tooltips::shortTerm());
+    momentaryButton.setTooltip (Tooltips::momentary());
+    integratedButton.setTooltip (Tooltips::integrated());
+    resetButton.setTooltip (Tooltips::reset());
+
+    for (const auto& group : radioGroups())
+        for (auto& b : *group.buttons)
+            b->setTooltip (group.tooltip());
+}
+
+std::vector<ControlStrip::StripItem> ControlStrip::stripOf (MeterMode mode)
+{
+    using I = StripItem;
+
+    switch (mode)
+    {
+        case MeterMode::vu:
+            return { { I::label, 32, "CAL" },
+                     { I::slider, 40, nullptr, &calibration },
+                     { I::gap, 8 },
+                     { I::caption, 92 },
+                     { I::gap, 10 },
+                     { I::label, 38, "HOLD" },
+                     { I::buttons, 38, nullptr, nullptr, &holdButtons },
+                     { I::gap, 12 },
+                     { I::buttons, 60, nullptr, nullptr, &vuNeedleButtons } };
+
+        case MeterMode::ppm:
+            return { { I::buttons, 38, nullptr, nullptr, &ppmTypeButtons },
+                     { I::gap, 10 },
+                     { I::label, 40, "ALIGN" },
+                     { I::slider, 36, nullptr, &alignment },
+                     { I::gap, 6 },
+                     { I::caption, 56 },
+                     { I::gap, 8 },
+                     { I::label, 36, "HOLD" },
+                     { I::buttons, 34, nullptr, nullptr, &ppmHoldButtons },
+                     { I::gap, 8 },
+                     { I::buttons, 58, nullptr, nullptr, &ppmNeedleButtons } };
+
+        case MeterMode::lufs:
+        default:
+            return { { I::button, 96, nullptr, &shortTermButton },
+                     { I::gap, 4 },
+                     { I::button, 96, nullptr, &momentaryButton },
+                     { I::gap, 4 },
+                     { I::button, 96, nullptr, &integratedButton },
+                     { I::gap, 10 },
+                     { I::button, 62, nullptr, &resetButton },
+                     { I::gap, 12 },
+                     { I::label, 54, "HOLD TP" },
+                     { I::buttons, 34, nullptr, nullptr, &lufsHoldButtons } };
+    }
+}
+
+void ControlStrip::layOut (MeterMode mode)
+{
+    for (size_t i = 0; i < meterButtons.size(); ++i)
+        meterButtons[i]->setBounds (242 + 52 * static_cast<int> (i), 9, 52, 22);
+
+    for (const auto& group : radioGroups())
+        if (group.buttons != &meterButtons)
+            for (auto& b : *group.buttons)
+                b->setVisible (false);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &calibration, &alignment, &shortTermButton, &momentaryButton, &integratedButton, &resetButton })
+        c->setVisible (false);
+
+    labelAreas.clear();
+    captionBounds = {};
+    StripLayout strip;
+
+    for (const auto& item : stripOf (mode))
+    {
+        switch (item.kind)
+        {
+            case StripItem::label: labelAreas.emplace_back (strip.label (item.width), item.text); break;
+            case StripItem::caption: captionBounds = strip.label (item.width); break;
+            case StripItem::slider: strip.slider (*item.component, item.width); break;
+            case StripItem::button: strip.button (*item.component, item.width); break;
+            case StripItem::gap: strip.gap (item.width); break;
+            case StripItem::buttons:
+                for (auto& b : *item.group)
+                    strip.button (*b, item.width);
+                break;
+        }
+    }
+}
+
+void ControlStrip::refresh (const DisplaySettings& settings)
+{
+    const bool stereoInput = settings.inputChannels >= 2;
+
+    for (const auto& group : radioGroups())
+    {
+        const int index = group.needles && ! stereoInput ? 1 : juce::roundToInt (parameters.getRawParameterValue (group.parameterId)->load());
+
+        for (size_t i = 0; i < group.buttons->size(); ++i)
+        {
+            auto& button = *(*group.buttons)[i];
+            button.setToggleState (static_cast<int> (i) == index, juce::dontSendNotification);
+
+            if (group.needles)
+                button.setEnabled (stereoInput);
+        }
+    }
+}
+
+void ControlStrip::paint (juce::Graphics& g, const DisplaySettings& settings) const
+{
+    g.setColour (liveColour (Slot::rotulos));
+    g.setFont (uiFont (10.0f));
+    for (const auto& [area, text] : labelAreas)
+        g.drawText (text, area, juce::Justification::centredLeft, true);
+
+    if (! captionBounds.isEmpty())
+    {
+        g.setColour (liveColour (Slot::texto));
+        g.setFont (plainFont (12.5f));
+        g.drawText (ReadoutTexts::calibrationCaption (settings.calibration, settings.meter == MeterMode::vu), captionBounds, juce::Justification::centredLeft,
+                    true);
+    }
+}
+
+} // namespace velmora
