@@ -32,14 +32,14 @@ void PanelWindows::openAboutPanel()
 {
     // The panel it replaces reports its end too, later, when it is gone: only the open panel's end counts.
     aboutWindow = createAboutPanel (panel, lookAndFeel);
-    aboutWindow->enterModalState (true,
-                                  juce::ModalCallbackFunction::create (
-                                      [windows = juce::WeakReference<PanelWindows> (this), shown = juce::Component::SafePointer<juce::AlertWindow> (aboutWindow.get())] (
-                                          int result) {
-                                          if (windows != nullptr && shown != nullptr && windows->aboutWindow.get() == shown.getComponent())
-                                              windows->aboutPanelClosed (result);
-                                      }),
-                                  false);
+    aboutWindow->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [windows = juce::WeakReference<PanelWindows> (this), shown = juce::Component::SafePointer<juce::AlertWindow> (aboutWindow.get())] (int result) {
+                if (windows != nullptr && shown != nullptr && windows->aboutWindow.get() == shown.getComponent())
+                    windows->aboutPanelClosed (result);
+            }),
+        false);
 }
 
 void PanelWindows::aboutPanelClosed (int result)

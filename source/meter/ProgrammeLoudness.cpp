@@ -129,109 +129,116 @@ double ProgrammeLoudness::recount (std::size_t length) const noexcept
     return total;
 }
 
-void ProgrammeLoudness::slide (const double* energy, int count) noexcept
+std::size_t ProgrammeLoudness::quietRun (int remaining) const noexcept
+{
+    // A run with nothing to do between its samples: neither ring position wraps, no sum is
+    // recounted (a recount comes before its sample's maximum, so that sample is stepped alone),
+    // and the block ends at most on its last sample.
+    return std::min ({ static_cast<std::size_t> (remaining), energies.size() - position, energies.size() - momentaryOut, untilMomentaryRecount - 1,
+                       untilShortTermRecount - 1, static_cast<std::size_t> (blockLength - blockSamples) });
+}
+
+void ProgrammeLoudness::slideRun (const double* in, std::size_t run, WindowSums& s) noexcept
 {
     const std::size_t ring = energies.size();
+    const double* leaving = energies.data() + momentaryOut;
+    double* kept = energies.data() + position;
+    double mSum = s.momentary, sSum = s.shortTerm, mMax = s.maximumMomentary, sMax = s.maximumShortTerm, mFresh = s.freshMomentary, sFresh = s.freshShortTerm;
+    double block = blockSum;
+
+    // The ring starts as silence, so the sums over the first, partial windows never exceed the
+    // first full window's: the maxima need no special start.
+    for (std::size_t k = 0; k < run; ++k)
+    {
+        const double x = in[k];
+        mSum += x - leaving[k];
+        sSum += x - kept[k];
+        kept[k] = x;
+        mFresh += x;
+        sFresh += x;
+        mMax = mSum > mMax ? mSum : mMax;
+        sMax = sSum > sMax ? sSum : sMax;
+        block += x;
+    }
+
+    s = { mSum, sSum, mMax, sMax, mFresh, sFresh };
+    blockSum = block;
+    position = position + run == ring ? 0 : position + run;
+    momentaryOut = momentaryOut + run == ring ? 0 : momentaryOut + run;
+    untilMomentaryRecount -= run;
+    untilShortTermRecount -= run;
+    blockSamples += static_cast<int> (run);
+
+    if (blockSamples == blockLength)
+        completeBlock();
+}
+
+void ProgrammeLoudness::slideOne (double x, WindowSums& s) noexcept
+{
     double* e = energies.data();
-    double mSum = momentarySum, sSum = shortTermSum;
-    double mMax = maximumMomentarySum, sMax = maximumShortTermSum;
-    double mFresh = freshMomentary, sFresh = freshShortTerm;
+    s.momentary += x - e[momentaryOut];
+    s.shortTerm += x - e[position];
+    e[position] = x;
+
+    if (++position == energies.size())
+        position = 0;
+
+    if (++momentaryOut == energies.size())
+        momentaryOut = 0;
+
+    s.freshMomentary += x;
+    s.freshShortTerm += x;
 
     // Running sums drift by rounding after a loud passage; a recount once per window keeps them
     // exact. A window's recount falls every window length, so it adds up just the energies since
     // the last one: summed as they come (as the recount would, oldest first) it costs nothing more.
     // Only a momentary window that wraps around the ring is summed there, in the ring's order.
-    const auto recountMomentary = [&] {
-        mSum = momentaryLength <= position ? mFresh : recount (momentaryLength);
-        mFresh = 0.0;
+    if (--untilMomentaryRecount == 0)
+    {
+        s.momentary = momentaryLength <= position ? s.freshMomentary : recount (momentaryLength);
+        s.freshMomentary = 0.0;
         untilMomentaryRecount = momentaryLength;
-    };
-    const auto recountShortTerm = [&] {
-        sSum = sFresh; // the whole ring, from its start: the short-term window is the ring
-        sFresh = 0.0;
+    }
+
+    if (--untilShortTermRecount == 0)
+    {
+        s.shortTerm = s.freshShortTerm; // the whole ring, from its start: the short-term window is the ring
+        s.freshShortTerm = 0.0;
         untilShortTermRecount = shortTermLength;
-    };
+    }
+
+    s.maximumMomentary = s.momentary > s.maximumMomentary ? s.momentary : s.maximumMomentary;
+    s.maximumShortTerm = s.shortTerm > s.maximumShortTerm ? s.shortTerm : s.maximumShortTerm;
+    blockSum += x;
+
+    if (++blockSamples == blockLength)
+        completeBlock();
+}
+
+void ProgrammeLoudness::slide (const double* energy, int count) noexcept
+{
+    WindowSums sums { momentarySum, shortTermSum, maximumMomentarySum, maximumShortTermSum, freshMomentary, freshShortTerm };
 
     for (int i = 0; i < count;)
     {
-        // A run with nothing to do between its samples: neither ring position wraps, no sum is
-        // recounted (a recount comes before its sample's maximum, so that sample is stepped alone),
-        // and the block ends at most on its last sample.
-        const std::size_t run = std::min ({ static_cast<std::size_t> (count - i), ring - position, ring - momentaryOut, untilMomentaryRecount - 1,
-                                            untilShortTermRecount - 1, static_cast<std::size_t> (blockLength - blockSamples) });
-
-        if (run > 0)
+        if (const auto run = quietRun (count - i); run > 0)
         {
-            const double* in = energy + i;
-            const double* leaving = e + momentaryOut;
-            double* kept = e + position;
-            double block = blockSum;
-
-            // The ring starts as silence, so the sums over the first, partial windows never exceed
-            // the first full window's: the maxima need no special start.
-            for (std::size_t k = 0; k < run; ++k)
-            {
-                const double x = in[k];
-                mSum += x - leaving[k];
-                sSum += x - kept[k];
-                kept[k] = x;
-                mFresh += x;
-                sFresh += x;
-                mMax = mSum > mMax ? mSum : mMax;
-                sMax = sSum > sMax ? sSum : sMax;
-                block += x;
-            }
-
-            blockSum = block;
-            position = position + run == ring ? 0 : position + run;
-            momentaryOut = momentaryOut + run == ring ? 0 : momentaryOut + run;
-            untilMomentaryRecount -= run;
-            untilShortTermRecount -= run;
-            blockSamples += static_cast<int> (run);
+            slideRun (energy + i, run, sums);
             i += static_cast<int> (run);
-
-            if (blockSamples == blockLength)
-                completeBlock();
-
-            continue;
         }
-
-        const double x = energy[i++];
-        mSum += x - e[momentaryOut];
-        sSum += x - e[position];
-        e[position] = x;
-
-        if (++position == ring)
-            position = 0;
-
-        if (++momentaryOut == ring)
-            momentaryOut = 0;
-
-        mFresh += x;
-        sFresh += x;
-
-        if (--untilMomentaryRecount == 0)
-            recountMomentary();
-
-        if (--untilShortTermRecount == 0)
-            recountShortTerm();
-
-        mMax = mSum > mMax ? mSum : mMax;
-        sMax = sSum > sMax ? sSum : sMax;
-
-        blockSum += x;
-
-        if (++blockSamples == blockLength)
-            completeBlock();
+        else
+        {
+            slideOne (energy[i++], sums);
+        }
     }
 
     elapsed += static_cast<std::size_t> (count);
-    freshMomentary = mFresh;
-    freshShortTerm = sFresh;
-    momentarySum = mSum;
-    shortTermSum = sSum;
-    maximumMomentarySum = mMax;
-    maximumShortTermSum = sMax;
+    momentarySum = sums.momentary;
+    shortTermSum = sums.shortTerm;
+    maximumMomentarySum = sums.maximumMomentary;
+    maximumShortTermSum = sums.maximumShortTerm;
+    freshMomentary = sums.freshMomentary;
+    freshShortTerm = sums.freshShortTerm;
 }
 
 void ProgrammeLoudness::process (const float* const* channels, int count) noexcept

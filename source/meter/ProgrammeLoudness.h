@@ -107,7 +107,17 @@ private:
     BlockPowerHistogram gatingBlocks, shortTermBlocks;
 
     void weighChunk (const float* const* channels, int offset, int count, double* energy) noexcept;
+    /** The window sums a slide works on, copied into locals for its length: the compiler keeps
+        them in registers, where a store into the ring could otherwise have changed members. */
+    struct WindowSums
+    {
+        double momentary, shortTerm, maximumMomentary, maximumShortTerm, freshMomentary, freshShortTerm;
+    };
+
     void slide (const double* energy, int count) noexcept;
+    std::size_t quietRun (int remaining) const noexcept;
+    void slideRun (const double* energy, std::size_t run, WindowSums& sums) noexcept;
+    void slideOne (double energy, WindowSums& sums) noexcept;
     void completeBlock() noexcept;
     double meanOfLastBlocks (int wanted) const noexcept;
     double recount (std::size_t length) const noexcept;

@@ -102,6 +102,7 @@ inline void pushMirrored (float* ring, int32_t& position, int length, const floa
     }
 }
 
+// One vector kernel over a run, long on purpose: split, its accumulators would leave the registers.
 template <class Ops, int taps, int phases>
 float runOneRun (TruePeakState& s, const float* samples, int count, float* perSample) noexcept
 {

@@ -1,9 +1,8 @@
 #include "StrictXml.h"
 #include "RegularFile.h"
+#include "XmlScanner.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,97 +11,17 @@ namespace velmora
 
 namespace
 {
-    bool isSpace (unsigned char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-    bool isDigit (unsigned char c) noexcept { return c >= '0' && c <= '9'; }
-    bool isNameStart (unsigned char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
-    bool isNameBody (unsigned char c) noexcept { return isNameStart (c) || isDigit (c) || c == '-' || c == '.'; }
-
-    int hexDigitValue (unsigned char c) noexcept
-    {
-        if (isDigit (c))
-            return c - '0';
-
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-
-        return -1;
-    }
-
-    /** Whether the bytes are UTF-8 as the standard defines it (no stray continuation byte, no
-        character spelt with more bytes than it needs, no surrogate, nothing past U+10FFFF) and hold
-        no control character but tab, line feed and carriage return. */
-    bool isPlainUtf8Text (const unsigned char* text, const unsigned char* end) noexcept
-    {
-        while (text != end)
-        {
-            const unsigned char lead = *text++;
-
-            if (lead < 0x80)
-            {
-                if (lead < 0x20 && ! isSpace (lead))
-                    return false;
-
-                continue;
-            }
-
-            int following = 0;
-            unsigned char lowest = 0x80, highest = 0xbf; // the bounds of the byte after the lead
-
-            if (lead >= 0xc2 && lead <= 0xdf)
-                following = 1;
-            else if (lead >= 0xe0 && lead <= 0xef)
-            {
-                following = 2;
-                lowest = lead == 0xe0 ? 0xa0 : 0x80;
-                highest = lead == 0xed ? 0x9f : 0xbf;
-            }
-            else if (lead >= 0xf0 && lead <= 0xf4)
-            {
-                following = 3;
-                lowest = lead == 0xf0 ? 0x90 : 0x80;
-                highest = lead == 0xf4 ? 0x8f : 0xbf;
-            }
-            else
-                return false;
-
-            if (end - text < following || *text < lowest || *text > highest)
-                return false;
-
-            for (int i = 0; i < following; ++i)
-                if ((*text++ & 0xc0) != 0x80)
-                    return false;
-        }
-
-        return true;
-    }
-
-    void appendUtf8 (std::string& out, std::uint32_t c)
-    {
-        const auto byte = [&out] (std::uint32_t b) { out.push_back (static_cast<char> (b)); };
-
-        if (c < 0x80)
-            byte (c);
-        else if (c < 0x800)
-            byte (0xc0 | (c >> 6)), byte (0x80 | (c & 0x3f));
-        else if (c < 0x10000)
-            byte (0xe0 | (c >> 12)), byte (0x80 | ((c >> 6) & 0x3f)), byte (0x80 | (c & 0x3f));
-        else
-            byte (0xf0 | (c >> 18)), byte (0x80 | ((c >> 12) & 0x3f)), byte (0x80 | ((c >> 6) & 0x3f)), byte (0x80 | (c & 0x3f));
-    }
+    using namespace xml;
 
     juce::String fromUtf8 (const std::string& bytes) { return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size())); }
 
-    /** One pass over text already known to be plain UTF-8; every structural mark is one ASCII byte,
-        so the reader works on bytes. Elements are built with an explicit stack (no recursion on
-        the text's nesting) and each one's children are attached when it closes, in one pass over
-        them (the framework appends to the end of a list by walking it). */
-    class Reader
+    /** The tree of a text already known to be plain UTF-8. Elements are built with an explicit
+        stack (no recursion on the text's nesting) and each one's children are attached when it
+        closes, in one pass over them (the framework appends to the end of a list by walking it). */
+    class Reader : private XmlScanner
     {
     public:
-        Reader (const unsigned char* first, const unsigned char* last) noexcept : at (first), end (last) {}
+        using XmlScanner::XmlScanner;
 
         std::unique_ptr<juce::XmlElement> document()
         {
@@ -130,128 +49,8 @@ namespace
             std::vector<std::unique_ptr<juce::XmlElement>> children;
         };
 
-        const unsigned char* at;
-        const unsigned char* const end;
         std::vector<OpenElement> open;
         std::string text; // the text met since the last tag, references resolved
-
-        bool startsWith (const char* mark) const noexcept
-        {
-            const auto length = std::strlen (mark);
-            return static_cast<size_t> (end - at) >= length && std::memcmp (at, mark, length) == 0;
-        }
-
-        bool skip (const char* mark) noexcept
-        {
-            if (! startsWith (mark))
-                return false;
-
-            at += std::strlen (mark);
-            return true;
-        }
-
-        void skipSpace() noexcept
-        {
-            while (at != end && isSpace (*at))
-                ++at;
-        }
-
-        /** Moves past the next `mark`; false when there is none. */
-        bool skipPast (const char* mark) noexcept
-        {
-            const auto length = std::strlen (mark);
-            const auto* found = std::search (at, end, mark, mark + length);
-
-            if (found == end)
-                return false;
-
-            at = found + length;
-            return true;
-        }
-
-        /** "<?xml" and anything up to "?>" that holds no tag. */
-        bool declaration() noexcept
-        {
-            const auto* inside = at + 5;
-
-            if (! skipPast ("?>"))
-                return false;
-
-            return std::none_of (inside, at - 2, [] (unsigned char c) { return c == '<' || c == '>'; });
-        }
-
-        /** White space and comments, before or after the root. */
-        bool skipMisc() noexcept
-        {
-            for (;;)
-            {
-                skipSpace();
-
-                if (! startsWith ("<!--"))
-                    return true;
-
-                if (! skipPast ("-->"))
-                    return false;
-            }
-        }
-
-        juce::String name()
-        {
-            if (at == end || ! isNameStart (*at))
-                return {};
-
-            const auto* start = at;
-
-            while (at != end && isNameBody (*at))
-                ++at;
-
-            return juce::String::fromUTF8 (reinterpret_cast<const char*> (start), static_cast<int> (at - start));
-        }
-
-        /** A reference after its '&', resolved into `out`. */
-        bool reference (std::string& out)
-        {
-            static constexpr struct
-            {
-                const char* mark;
-                char character;
-            } named[] = { { "&lt;", '<' }, { "&gt;", '>' }, { "&amp;", '&' }, { "&quot;", '"' }, { "&apos;", '\'' } };
-
-            for (const auto& n : named)
-                if (skip (n.mark))
-                {
-                    out.push_back (n.character);
-                    return true;
-                }
-
-            if (! skip ("&#"))
-                return false;
-
-            const bool hexadecimal = skip ("x");
-            const int base = hexadecimal ? 16 : 10;
-            const int mostDigits = hexadecimal ? 6 : 7; // enough for U+10FFFF, never an overflow
-            std::uint32_t code = 0;
-            int digits = 0;
-
-            for (; at != end; ++at, ++digits)
-            {
-                const int digit = hexadecimal ? hexDigitValue (*at) : (isDigit (*at) ? *at - '0' : -1);
-
-                if (digit < 0)
-                    break;
-
-                if (digits == mostDigits)
-                    return false;
-
-                code = code * static_cast<std::uint32_t> (base) + static_cast<std::uint32_t> (digit);
-            }
-
-            if (digits == 0 || ! skip (";") || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-                return false;
-
-            appendUtf8 (out, code);
-            return true;
-        }
 
         /** The attributes after a start tag's name, up to and with its end ("/>" or ">"). */
         bool attributes (juce::XmlElement& element, bool& empty)
@@ -413,7 +212,7 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const char* text, size_t size)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
 
-    if (text == nullptr || ! isPlainUtf8Text (bytes, bytes + size))
+    if (text == nullptr || ! xml::isPlainUtf8Text (bytes, bytes + size))
         return nullptr;
 
     return Reader (bytes, bytes + size).document();

@@ -50,9 +50,10 @@ namespace
     }
 }
 
-const std::vector<OptionSpec>& optionTable()
+namespace
 {
-    static const std::vector<OptionSpec> table {
+    // Every option, in the order the help lists them.
+    const OptionSpec options[] = {
         { "--target", nullptr, "LUFS",
           "delivery target: a loudness (-70 to 0) or r128 (-23), a85 (-24), streaming (-14),\n"
           "podcast (-16); prints the gain that reaches it and the true peak after that gain",
@@ -230,7 +231,11 @@ const std::vector<OptionSpec>& optionTable()
               return juce::String();
           } },
     };
+}
 
+const std::vector<OptionSpec>& optionTable()
+{
+    static const std::vector<OptionSpec> table (std::begin (options), std::end (options));
     return table;
 }
 
