@@ -185,6 +185,55 @@ EmbeddedStripFit fitEmbeddedStrip (std::vector<EmbeddedStripItem> items, float s
     return fit;
 }
 
+namespace
+{
+    /** A new mode, hold, calibration, scale, needle count or channel count starts the holds afresh. */
+    void startAfreshOnNewSettings (EmbeddedMeterState& state, const DisplaySettings& s)
+    {
+        if (const auto key = s.key(); key != state.settingsKey)
+        {
+            for (auto& ghost : state.ghosts)
+                ghost = {};
+
+            for (auto& held : state.truePeaks)
+                held = {};
+
+            state.settingsKey = key;
+        }
+    }
+
+    /** The compact face of the current mode with the needles found for this paint. */
+    DialPicture faceFor (VelmoraAudioProcessor& processor, const DisplaySettings& s, const Shown& shown, float stripHeight, const LivePalette& palette)
+    {
+        DialPicture face;
+        face.compactLayout = true;
+        face.stripHeight = stripHeight;
+        face.colours = palette;
+        face.setMode (s.face());
+
+        if (s.meter == MeterMode::lufs)
+            face.setLoudnessNeedles (loudnessNeedlesOf (LoudnessReadings::of (processor.snapshot), s));
+        else
+            face.setLevelNeedles (shown.needle, shown.ghost, s.holdIndex != 0, 0.0);
+
+        return face;
+    }
+
+    /** The face in its bounds: through the cache where there is one, else drawn in place. */
+    void paintFace (juce::Graphics& g, const DialPicture& face, juce::Rectangle<int> bounds, float scale, FaceLayers* layers, juce::Image& picture)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (bounds.getPosition());
+        g.reduceClipRegion (bounds.withZeroOrigin());
+        const float width = static_cast<float> (bounds.getWidth()), height = static_cast<float> (bounds.getHeight());
+
+        if (layers != nullptr)
+            layers->paint (face, g, width, height, bounds.getPosition().toFloat() * scale, slotColour (face.colours, Slot::fondo), &picture);
+        else
+            face.paint (g, width, height);
+    }
+}
+
 void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Image& picture, float scale, double now, FaceLayers* layers)
 {
     juce::Graphics g (picture);
@@ -194,63 +243,26 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Image& picture,
     auto& state = processor.embeddedState;
     const double dt = frameTime (state, now);
     const auto s = readDisplaySettings (processor.parameters, processor.inputChannels.load());
-
-    // A new mode, hold, calibration, scale, needle count or channel count starts the holds afresh.
-    if (const auto key = s.key(); key != state.settingsKey)
-    {
-        for (auto& ghost : state.ghosts)
-            ghost = {};
-
-        for (auto& held : state.truePeaks)
-            held = {};
-
-        state.settingsKey = key;
-    }
-
+    startAfreshOnNewSettings (state, s);
     const auto shown = followChannels (processor, s, now, dt);
 
     // The face: whole strip when it is too low for a scale.
     const auto faceArea = area.reduced (3.0f);
     const auto faceBounds = faceArea.toNearestInt();
-    const auto fondo = liveColour (Slot::fondo);
+    const auto palette = livePalette();
 
     // The background; a cached face on whole pixels covers its own area, corners filled with it.
-    {
-        juce::RectangleList<float> around (area);
-        if (layers != nullptr && scale == std::round (scale))
-            around.subtract (faceBounds.toFloat());
+    juce::RectangleList<float> around (area);
+    if (layers != nullptr && scale == std::round (scale))
+        around.subtract (faceBounds.toFloat());
 
-        g.setColour (fondo);
-        g.fillRectList (around);
-    }
-
+    g.setColour (slotColour (palette, Slot::fondo));
+    g.fillRectList (around);
     paintFrame (g, area);
+
     const float h6 = faceArea.getHeight();
     const float stripHeight = h6 < 26.0f ? h6 : juce::jlimit (12.0f, 30.0f, 0.22f * h6);
-
-    DialPicture face;
-    face.compactLayout = true;
-    face.stripHeight = stripHeight;
-    face.setMode (s.face());
-
-    if (s.meter == MeterMode::lufs)
-        face.setLoudnessNeedles (loudnessNeedlesOf (LoudnessReadings::of (processor.snapshot), s));
-    else
-    {
-        face.setLevelNeedles (shown.needle, shown.ghost, s.holdIndex != 0, 0.0);
-    }
-
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.setOrigin (faceBounds.getPosition());
-        g.reduceClipRegion (faceBounds.withZeroOrigin());
-        const float width = static_cast<float> (faceBounds.getWidth()), height = static_cast<float> (faceBounds.getHeight());
-
-        if (layers != nullptr)
-            layers->paint (face, g, width, height, faceBounds.getPosition().toFloat() * scale, fondo, &picture);
-        else
-            face.paint (g, width, height);
-    }
+    paintFace (g, faceFor (processor, s, shown, stripHeight, palette), faceBounds, scale, layers, picture);
 
     const juce::Rectangle<float> strip (faceArea.getX(), faceArea.getBottom() - stripHeight, faceArea.getWidth(), stripHeight);
     const float padding = juce::jmax (0.3f * stripHeight, 3.0f);

@@ -60,7 +60,8 @@ void Dial::paint (juce::Graphics& g)
     const float scaleInTop = top->getLocalPoint (this, juce::Point<float> (1.0f, 0.0f)).getDistanceFrom (corner);
     const float topScale = scaleInTop > 0.0f ? g.getInternalContext().getPhysicalPixelScaleFactor() / scaleInTop : 1.0f;
 
-    layers.paint (picture, g, static_cast<float> (getWidth()), static_cast<float> (getHeight()), corner * topScale, liveColour (Slot::fondo));
+    picture.colours = livePalette();
+    layers.paint (picture, g, static_cast<float> (getWidth()), static_cast<float> (getHeight()), corner * topScale, slotColour (picture.colours, Slot::fondo));
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "DialPicture.h"
 #include "../themes/UiFont.h"
-#include "../themes/CurrentTheme.h"
+#include "../themes/LivePalette.h"
 
 #include <cmath>
 
@@ -130,8 +130,8 @@ void DialPicture::paintMoving (juce::Graphics& g, float width, float height) con
 
 void DialPicture::paintFaceBackground (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerRadius) const
 {
-    const auto face = liveColour (Slot::esfera);
-    const bool light = isLightTheme();
+    const auto face = slotColour (colours, Slot::esfera);
+    const bool light = isLightPalette (colours);
     const auto top = light ? face.darker (0.05f) : face.darker (0.25f);
     const auto bottom = light ? face : face.brighter (0.35f);
 
@@ -154,7 +154,7 @@ void DialPicture::paintNeedles (juce::Graphics& g, float width, juce::Point<floa
 
     const auto draw = [&] (double value, Slot colour) {
         const double angle = needleAngle (value);
-        g.setColour (liveColour (colour));
+        g.setColour (slotColour (colours, colour));
         g.drawLine ({ pivot, atAngle (pivot, to, angle) }, thickness);
     };
 
@@ -189,7 +189,7 @@ void DialPicture::paintFullStatic (juce::Graphics& g, float W, float H) const
     {
         const double angle = needleAngle (scalePosition (mode, mark.value));
         const bool labelled = mark.label.isNotEmpty();
-        g.setColour (liveColour (mark.inRedZone ? Slot::alerta : Slot::acento));
+        g.setColour (slotColour (colours, mark.inRedZone ? Slot::alerta : Slot::acento));
         g.drawLine ({ atAngle (pivot, R, angle), atAngle (pivot, R + (labelled ? geo.majorTick : geo.minorTick), angle) },
                     labelled ? (hasRows ? 1.8f : 1.4f) : 1.0f);
 
@@ -205,18 +205,18 @@ void DialPicture::paintFullStatic (juce::Graphics& g, float W, float H) const
     {
         const double leftEnd = mode == FaceMode::vu ? scalePosition (FaceMode::vu, -20.0) : 0.0; // the "20" mark of VU
         const auto at = atAngle (pivot, geo.numberRadius, needleAngle (leftEnd));
-        g.setColour (liveColour (Slot::acento));
+        g.setColour (slotColour (colours, Slot::acento));
         g.drawText (juce::String::charToString (0x2212), juce::Rectangle<float> (at.x - 20.0f, at.y + 2.0f, 16.0f, 16.0f), juce::Justification::centred, false);
 
         if (mode == FaceMode::vu)
         {
             const auto right = atAngle (pivot, geo.numberRadius, needleAngle (1.0));
-            g.setColour (liveColour (Slot::alerta));
+            g.setColour (slotColour (colours, Slot::alerta));
             g.drawText ("+", juce::Rectangle<float> (right.x + 4.0f, right.y + 2.0f, 16.0f, 16.0f), juce::Justification::centred, false);
         }
     }
 
-    g.setColour (liveColour (Slot::acento));
+    g.setColour (slotColour (colours, Slot::acento));
     g.setFont (titleFont (hasRows ? 22.0f : 20.0f));
     g.drawText (modeTitle (mode), juce::Rectangle<float> (0.0f, geo.titleTop, W, 26.0f), juce::Justification::centred, false);
 }
@@ -231,16 +231,16 @@ void DialPicture::paintFullMoving (juce::Graphics& g, float W, float H) const
 
 void DialPicture::paintStrip (juce::Graphics& g, float W, float H, float faceH, float stripH) const
 {
-    g.setColour (liveColour (Slot::franja));
+    g.setColour (slotColour (colours, Slot::franja));
     g.fillRect (0.0f, faceH, W, stripH);
 
     if (readouts.empty())
     {
         const juce::Rectangle<float> box (12.0f, faceH, juce::jmax (W - 24.0f, 0.0f), stripH);
         g.setFont (uiFont (11.0f));
-        g.setColour (liveColour (Slot::texto));
+        g.setColour (slotColour (colours, Slot::texto));
         g.drawText (captionLeft, box, juce::Justification::centredLeft, false);
-        g.setColour (liveColour (Slot::rotulos));
+        g.setColour (slotColour (colours, Slot::rotulos));
         g.drawText (captionRight, box, juce::Justification::centredRight, false);
         return;
     }
@@ -259,11 +259,11 @@ void DialPicture::paintStrip (juce::Graphics& g, float W, float H, float faceH, 
 
         if (i > 0 && H - 8.0f > faceH + 8.0f)
         {
-            g.setColour (liveColour (Slot::rotulos).withAlpha (static_cast<juce::uint8> (0x59)));
+            g.setColour (slotColour (colours, Slot::rotulos).withAlpha (static_cast<juce::uint8> (0x59)));
             g.fillRect (std::trunc (static_cast<float> (i) * columnWidth), faceH + 8.0f, 1.0f, H - 8.0f - (faceH + 8.0f));
         }
 
-        g.setColour (liveColour (Slot::rotulos));
+        g.setColour (slotColour (colours, Slot::rotulos));
         g.setFont (uiFont (10.0f));
         g.drawText (r.label, juce::Rectangle<float> (x0, top, inner, labelH), juce::Justification::centredLeft, false);
 
@@ -272,7 +272,7 @@ void DialPicture::paintStrip (juce::Graphics& g, float W, float H, float faceH, 
         g.setFont (valueFont);
         g.drawText (r.value, juce::Rectangle<float> (x0, top + labelH, juce::jmax (w + 2.0f, 0.0f), valueH), juce::Justification::centredLeft, false);
 
-        g.setColour (liveColour (Slot::rotulos));
+        g.setColour (slotColour (colours, Slot::rotulos));
         g.setFont (uiFont (11.0f));
         g.drawText (r.unit, juce::Rectangle<float> (x0 + w + 7.0f, top + labelH, juce::jmax (inner - w - 7.0f, 0.0f), valueH), juce::Justification::centredLeft,
                     false);
@@ -312,7 +312,7 @@ void DialPicture::paintCompactMoving (juce::Graphics& g, float W, float H) const
 
     if (stripHeight > 0.0f)
     {
-        g.setColour (liveColour (Slot::franja));
+        g.setColour (slotColour (colours, Slot::franja));
         g.fillRect (0.0f, geo.faceHeight, W, stripHeight);
     }
 }
@@ -325,13 +325,13 @@ void DialPicture::paintScaleArc (juce::Graphics& g, juce::Point<float> pivot, fl
     {
         juce::Path zone;
         zone.addCentredArc (pivot.x, pivot.y, zoneRadius, zoneRadius, 0.0f, static_cast<float> (needleAngle (red)), end, true);
-        g.setColour (liveColour (Slot::alerta));
+        g.setColour (slotColour (colours, Slot::alerta));
         g.strokePath (zone, juce::PathStrokeType (zoneWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
     juce::Path arc;
     arc.addCentredArc (pivot.x, pivot.y, radius, radius, 0.0f, static_cast<float> (needleAngle (0.0)), end, true);
-    g.setColour (liveColour (Slot::acento));
+    g.setColour (slotColour (colours, Slot::acento));
     g.strokePath (arc, juce::PathStrokeType (arcWidth));
 }
 
@@ -372,7 +372,7 @@ void DialPicture::paintCompactMarks (juce::Graphics& g, juce::Point<float> pivot
 
         placed.push_back (box);
         g.setFont (font);
-        g.setColour (liveColour (mark == key || mark->inRedZone ? Slot::alerta : Slot::acento));
+        g.setColour (slotColour (colours, mark == key || mark->inRedZone ? Slot::alerta : Slot::acento));
         g.drawText (text, box, juce::Justification::centred, false);
     }
 
@@ -380,7 +380,7 @@ void DialPicture::paintCompactMarks (juce::Graphics& g, juce::Point<float> pivot
     {
         const double angle = needleAngle (scalePosition (mode, mark->value));
         const bool isKey = mark == key;
-        g.setColour (liveColour (isKey || mark->inRedZone ? Slot::alerta : Slot::acento));
+        g.setColour (slotColour (colours, isKey || mark->inRedZone ? Slot::alerta : Slot::acento));
         g.drawLine ({ atAngle (pivot, R, angle), atAngle (pivot, R + (isKey ? 4.5f : 3.5f) * k, angle) }, isKey ? 1.4f * k : 0.9f * k);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "ScaleLaws.h"
 
+#include "../themes/LivePalette.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -57,6 +59,9 @@ struct DialPicture
     bool compactLayout = false;
     float stripHeight = 0.0f;
 
+    /** The colours it is drawn in; its owner gives it the live palette before each paint. */
+    LivePalette colours = baseThemeColours (BaseTheme::blackGlass);
+
     bool setMode (FaceMode newMode);
     bool setLevelNeedles (double needle, double peak, bool showPeak, double spare);
     bool setLoudnessNeedles (const LoudnessNeedles& needles); // short-term main, momentary second, integrated third
@@ -78,7 +83,7 @@ struct DialPicture
 
     /** What does not move: the plate, the arc and red zone, the marks and numbers, the title. It
         depends only on the size, the mode, the layout (compact, strip height, readout rows or
-        captions), the live palette and the fonts, never on the needles or the texts of the strip.
+        captions), the colours and the fonts, never on the needles or the texts of the strip.
         It leaves the context clipped to the plate. */
     void paintStatic (juce::Graphics&, float width, float height) const;
 

@@ -1,8 +1,6 @@
 #include "FaceLayers.h"
 #include "SoftwareImage.h"
 
-#include "../prefs/LanguageChoice.h"
-
 #include <cmath>
 #include <cstring>
 
@@ -12,7 +10,7 @@ namespace velmora
 bool FaceLayers::Key::operator== (const Key& other) const noexcept
 {
     return width == other.width && height == other.height && scale == other.scale && mode == other.mode && compact == other.compact && rows == other.rows
-        && english == other.english && stripHeight == other.stripHeight && palette == other.palette;
+        && stripHeight == other.stripHeight && palette == other.palette;
 }
 
 void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float width, float height, juce::Point<float> deviceOrigin,
@@ -44,77 +42,84 @@ void FaceLayers::paint (const DialPicture& picture, juce::Graphics& g, float wid
     wanted.mode = picture.mode;
     wanted.compact = picture.compactLayout;
     wanted.rows = ! picture.readouts.empty();
-    wanted.english = isEnglish();
     wanted.stripHeight = picture.stripHeight;
-    wanted.palette = livePalette();
+    wanted.palette = picture.colours;
 
     if (! (wanted == key))
+        cacheStaticPart (picture, wanted);
+
+    if (target == nullptr || ! copyInto (*target, deviceOrigin.roundToInt(), underneath))
+        drawCachedPart (g, underneath);
+
+    picture.paintMoving (g, width, height);
+}
+
+void FaceLayers::cacheStaticPart (const DialPicture& picture, const Key& wanted)
+{
+    const float width = wanted.width, height = wanted.height, scale = wanted.scale;
+
+    // A pixel more each way for antialiasing that spills past the bounds.
+    const int w = static_cast<int> (std::ceil (width * scale)) + 1;
+    const int h = static_cast<int> (std::ceil (height * scale)) + 1;
+
+    prepareSoftwareImage (image, w, h);
+    image.clear (image.getBounds()); // the corners outside the plate stay transparent
+
+    juce::Graphics layer (image);
+    layer.addTransform (juce::AffineTransform::scale (scale));
+    picture.paintStatic (layer, width, height);
+    opaqueImage = image.convertedToFormat (juce::Image::RGB);
+
+    // Inside the plate every pixel is opaque: it is copied from the image without alpha, which
+    // the framework copies row by row into a window's picture. The plate's edges and rounded
+    // corners (the rim) are blended from the image with alpha.
+    const int wide = static_cast<int> (std::floor (width)), high = static_cast<int> (std::floor (height));
+    const int corner = static_cast<int> (std::ceil (picture.compactLayout ? DialPicture::compactCorner : DialPicture::fullCorner)) + 1;
+    inside.clear();
+
+    if (wide > 2 * corner && high > 2 * corner)
     {
-        // A pixel more each way for antialiasing that spills past the bounds.
-        const int w = static_cast<int> (std::ceil (width * scale)) + 1;
-        const int h = static_cast<int> (std::ceil (height * scale)) + 1;
-
-        prepareSoftwareImage (image, w, h);
-        image.clear (image.getBounds()); // the corners outside the plate stay transparent
-
-        juce::Graphics layer (image);
-        layer.addTransform (juce::AffineTransform::scale (scale));
-        picture.paintStatic (layer, width, height);
-        opaqueImage = image.convertedToFormat (juce::Image::RGB);
-
-        // Inside the plate every pixel is opaque: it is copied from the image without alpha, which
-        // the framework copies row by row into a window's picture. The plate's edges and rounded
-        // corners (the rim) are blended from the image with alpha.
-        const int wide = static_cast<int> (std::floor (width)), high = static_cast<int> (std::floor (height));
-        const int corner = static_cast<int> (std::ceil (picture.compactLayout ? DialPicture::compactCorner : DialPicture::fullCorner)) + 1;
-        inside.clear();
-
-        if (wide > 2 * corner && high > 2 * corner)
-        {
-            inside.add ({ corner, 1, wide - 2 * corner, high - 2 }); // between the corners, full height
-            inside.add ({ 1, corner, corner - 1, high - 2 * corner });
-            inside.add ({ wide - corner, corner, corner - 1, high - 2 * corner });
-        }
-
-        insidePixels.clear();
-        for (const auto& r : inside)
-            insidePixels.add (r.toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt());
-
-        rim = juce::RectangleList<int> (juce::Rectangle<int> (static_cast<int> (std::ceil (width)), static_cast<int> (std::ceil (height))));
-        rim.subtract (inside);
-        rimPixels = juce::RectangleList<int> (rim.getBounds().toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt());
-        rimPixels.subtract (insidePixels);
-        key = wanted;
-        ++drawings;
+        inside.add ({ corner, 1, wide - 2 * corner, high - 2 }); // between the corners, full height
+        inside.add ({ 1, corner, corner - 1, high - 2 * corner });
+        inside.add ({ wide - corner, corner, corner - 1, high - 2 * corner });
     }
 
+    insidePixels.clear();
+    for (const auto& r : inside)
+        insidePixels.add (r.toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt());
+
+    rim = juce::RectangleList<int> (juce::Rectangle<int> (static_cast<int> (std::ceil (width)), static_cast<int> (std::ceil (height))));
+    rim.subtract (inside);
+    rimPixels = juce::RectangleList<int> (rim.getBounds().toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt());
+    rimPixels.subtract (insidePixels);
+    key = wanted;
+    ++drawings;
+}
+
+void FaceLayers::drawCachedPart (juce::Graphics& g, std::optional<juce::Colour> underneath) const
+{
     // The image's pixels land on whole device pixels. The framework copies an image pixel for
     // pixel when it lands less than an eighth of a pixel past a whole one, so it is aimed a 64th
     // past, clear of rounding either way.
     const float nudge = 1.0f / 64.0f;
-    const auto onPixels = juce::AffineTransform::translation (nudge, nudge).scaled (1.0f / scale);
+    const auto onPixels = juce::AffineTransform::translation (nudge, nudge).scaled (1.0f / key.scale);
 
-    if (target == nullptr || ! copyInto (*target, deviceOrigin.roundToInt(), underneath))
+    if (! inside.isEmpty())
     {
-        if (! inside.isEmpty())
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.setOpacity (1.0f);
-            g.reduceClipRegion (inside);
-            g.drawImageTransformed (opaqueImage, onPixels);
-        }
-
         const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (rim);
-
-        if (underneath.has_value())
-            g.fillAll (*underneath);
-
         g.setOpacity (1.0f);
-        g.drawImageTransformed (image, onPixels);
+        g.reduceClipRegion (inside);
+        g.drawImageTransformed (opaqueImage, onPixels);
     }
 
-    picture.paintMoving (g, width, height);
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (rim);
+
+    if (underneath.has_value())
+        g.fillAll (*underneath);
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image, onPixels);
 }
 
 namespace

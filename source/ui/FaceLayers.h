@@ -2,8 +2,6 @@
 
 #include "DialPicture.h"
 
-#include "../themes/CurrentTheme.h"
-
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
@@ -12,8 +10,8 @@ namespace velmora
 {
 
 /** Draws faces with their static part (plate, arc, marks, numbers, title) kept as an image between
-    paints: it is drawn again only when the size, the pixel scale, the mode, the layout, the live
-    palette or the language changes. Each paint copies the image and draws only what moves. It
+    paints: it is drawn again only when the size, the pixel scale, or what the picture gives it
+    (its mode, layout and colours) changes. Each paint copies the image and draws only what moves. It
     does so where the face lies on whole device pixels at a whole pixel scale (1x, 2x), so a cached
     face is the face drawn afresh, but where the image's antialiased corners are blended over what
     lies under them (at most one level apart); elsewhere the face is drawn in place. */
@@ -36,12 +34,18 @@ private:
     {
         float width = -1.0f, height = -1.0f, scale = 0.0f;
         FaceMode mode = FaceMode::vu;
-        bool compact = false, rows = false, english = false;
+        bool compact = false, rows = false;
         float stripHeight = 0.0f;
         LivePalette palette {};
 
         bool operator== (const Key& other) const noexcept;
     };
+
+    /** Draws the static part into the image, and where its inside and rim lie, for `wanted`. */
+    void cacheStaticPart (const DialPicture& picture, const Key& wanted);
+
+    /** Draws the image's static part through the context, over `underneath` where given. */
+    void drawCachedPart (juce::Graphics& g, std::optional<juce::Colour> underneath) const;
 
     /** Copies the inside of the plate into `target`'s pixels and blends the rim over them (over
         `underneath` where given); false where their formats differ. */

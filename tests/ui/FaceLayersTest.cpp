@@ -107,8 +107,8 @@ TEST_F (FaceLayersTest, OnlyWhatTheStaticPartShowsDrawsItAgain)
     EXPECT_EQ (layers.staticDrawings(), 1);
     EXPECT_LE (comparePictures (moved, draw (picture, 300.0f, 200.0f, 1.0f, { 12.0f, 52.0f }, nullptr)).largest, 3);
 
-    // A theme changed in any way, even with no notice of the change, shows at the next paint.
-    useThemeForThisProcess ({ BaseTheme::brushedAluminium, {} });
+    // New colours, given with no notice of the change, show at the next paint.
+    picture.colours = baseThemeColours (BaseTheme::brushedAluminium);
     const auto lit = paint();
     EXPECT_EQ (layers.staticDrawings(), 2);
     EXPECT_LE (comparePictures (lit, draw (picture, 300.0f, 200.0f, 1.0f, { 12.0f, 52.0f }, nullptr)).largest, 3);
