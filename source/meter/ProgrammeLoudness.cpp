@@ -32,9 +32,7 @@ void ProgrammeLoudness::prepare (double sampleRate, const std::vector<double>& c
     elapsed = 0;
     untilMomentaryRecount = momentaryLength;
     untilShortTermRecount = shortTermLength;
-    momentarySum = shortTermSum = 0.0;
-    freshMomentary = freshShortTerm = 0.0;
-    maximumMomentarySum = maximumShortTermSum = 0.0;
+    windows = {};
 
     blockLength = static_cast<int> (samplesIn (sampleRate, 0.1));
     blockSamples = 0;
@@ -217,7 +215,7 @@ void ProgrammeLoudness::slideOne (double x, WindowSums& s) noexcept
 
 void ProgrammeLoudness::slide (const double* energy, int count) noexcept
 {
-    WindowSums sums { momentarySum, shortTermSum, maximumMomentarySum, maximumShortTermSum, freshMomentary, freshShortTerm };
+    auto sums = windows;
 
     for (int i = 0; i < count;)
     {
@@ -233,12 +231,7 @@ void ProgrammeLoudness::slide (const double* energy, int count) noexcept
     }
 
     elapsed += static_cast<std::size_t> (count);
-    momentarySum = sums.momentary;
-    shortTermSum = sums.shortTerm;
-    maximumMomentarySum = sums.maximumMomentary;
-    maximumShortTermSum = sums.maximumShortTerm;
-    freshMomentary = sums.freshMomentary;
-    freshShortTerm = sums.freshShortTerm;
+    windows = sums;
 }
 
 void ProgrammeLoudness::process (const float* const* channels, int count) noexcept

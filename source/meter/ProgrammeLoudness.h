@@ -42,8 +42,8 @@ public:
     BlockPowerHistogram::Spread getLoudnessRange() const noexcept;
 
     /** Highest momentary and short-term loudness over every full window so far, -100 if none. */
-    double getMaximumMomentary() const noexcept { return LoudnessMeter::loudnessOf (maximumMomentarySum / static_cast<double> (momentaryLength)); }
-    double getMaximumShortTerm() const noexcept { return LoudnessMeter::loudnessOf (maximumShortTermSum / static_cast<double> (shortTermLength)); }
+    double getMaximumMomentary() const noexcept { return LoudnessMeter::loudnessOf (windows.maximumMomentary / static_cast<double> (momentaryLength)); }
+    double getMaximumShortTerm() const noexcept { return LoudnessMeter::loudnessOf (windows.maximumShortTerm / static_cast<double> (shortTermLength)); }
     bool hasMomentary() const noexcept { return elapsed >= momentaryLength; }
     bool hasShortTerm() const noexcept { return elapsed >= shortTermLength; }
 
@@ -84,6 +84,14 @@ private:
         double states[4] {};
     };
 
+    /** The sliding windows' energy sums, their maxima, and the energies since each window's last
+        recount, in order. A slide copies them into a local for its length: the compiler keeps them
+        in registers, where a store into the ring could otherwise have changed members. */
+    struct WindowSums
+    {
+        double momentary = 0.0, shortTerm = 0.0, maximumMomentary = 0.0, maximumShortTerm = 0.0, freshMomentary = 0.0, freshShortTerm = 0.0;
+    };
+
     LoudnessMeter::Biquad preFilter, highPass;
     std::vector<Channel> channelFilters;
     std::vector<double> energies; // weighted energy of each of the last 3 s of samples
@@ -91,9 +99,7 @@ private:
     std::size_t momentaryLength = 1, shortTermLength = 1;
     std::size_t elapsed = 0;
     std::size_t untilMomentaryRecount = 0, untilShortTermRecount = 0;
-    double momentarySum = 0.0, shortTermSum = 0.0;
-    double freshMomentary = 0.0, freshShortTerm = 0.0; // the energies since each window's last recount, in order
-    double maximumMomentarySum = 0.0, maximumShortTermSum = 0.0;
+    WindowSums windows;
 
     int blockLength = 4800;
     int blockSamples = 0;
@@ -107,13 +113,6 @@ private:
     BlockPowerHistogram gatingBlocks, shortTermBlocks;
 
     void weighChunk (const float* const* channels, int offset, int count, double* energy) noexcept;
-    /** The window sums a slide works on, copied into locals for its length: the compiler keeps
-        them in registers, where a store into the ring could otherwise have changed members. */
-    struct WindowSums
-    {
-        double momentary, shortTerm, maximumMomentary, maximumShortTerm, freshMomentary, freshShortTerm;
-    };
-
     void slide (const double* energy, int count) noexcept;
     std::size_t quietRun (int remaining) const noexcept;
     void slideRun (const double* energy, std::size_t run, WindowSums& sums) noexcept;
