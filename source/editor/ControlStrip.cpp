@@ -1,5 +1,6 @@
 #include "ControlStrip.h"
 #include "Readouts.h"
+#include "SpokenTexts.h"
 #include "StripLayout.h"
 
 #include "../themes/CurrentTheme.h"
@@ -24,8 +25,12 @@ ControlStrip::ControlStrip (juce::AudioProcessorValueTreeState& parameterState, 
 void ControlStrip::addTo (juce::Component& panel)
 {
     for (const auto& group : radioGroups())
-        for (auto& b : *group.buttons)
-            panel.addAndMakeVisible (*b);
+    {
+        panel.addAndMakeVisible (group.choices->row);
+
+        for (auto& b : group.choices->buttons)
+            group.choices->row.addAndMakeVisible (*b);
+    }
 
     for (auto* c : std::initializer_list<juce::Component*> { &calibration, &alignment, &shortTermButton, &momentaryButton, &integratedButton, &resetButton })
         panel.addAndMakeVisible (*c);
@@ -55,6 +60,10 @@ void ControlStrip::createDials()
     alignmentAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIds::ppmAlignment, alignment);
     calibration.setDoubleClickReturnValue (true, -18.0);
     alignment.setDoubleClickReturnValue (true, -18.0);
+
+    // What a screen reader says of the knob: the caption beside it ("-18 dBFS = 0 VU", "-18 dBFS").
+    calibration.textFromValueFunction = [] (double v) { return SpokenTexts::value (ReadoutTexts::calibrationCaption (juce::roundToInt (v), true), {}); };
+    alignment.textFromValueFunction = [] (double v) { return SpokenTexts::value (ReadoutTexts::calibrationCaption (juce::roundToInt (v), false), {}); };
 }
 
 void ControlStrip::createLoudnessButtons (std::function<void()> onReset)
@@ -69,31 +78,42 @@ void ControlStrip::createLoudnessButtons (std::function<void()> onReset)
     resetButton.onClick = std::move (onReset);
 }
 
-void ControlStrip::makeRadioGroup (Buttons& group, const juce::StringArray& texts, const char* parameterId)
+void ControlStrip::makeRadioGroup (ChoiceRow& group, const juce::StringArray& texts, const char* parameterId)
 {
     for (int i = 0; i < texts.size(); ++i)
     {
-        auto& button = *group.emplace_back (std::make_unique<juce::TextButton> (texts[i]));
+        auto& button = *group.buttons.emplace_back (std::make_unique<PanelButton> (texts[i], ControlRole::choice));
         button.onClick = [this, parameterId, i] { setChoice (parameterId, i); };
     }
 }
 
 std::array<ControlStrip::RadioGroup, 7> ControlStrip::radioGroups()
 {
-    return { { { ButtonGroup::meter, &meterButtons, ParameterIds::meter, Tooltips::meterMode, false },
-               { ButtonGroup::vuHold, &holdButtons, ParameterIds::vuHold, Tooltips::hold, false },
-               { ButtonGroup::vuNeedles, &vuNeedleButtons, ParameterIds::vuMode, Tooltips::needles, true },
-               { ButtonGroup::ppmType, &ppmTypeButtons, ParameterIds::ppmType, Tooltips::ppmType, false },
-               { ButtonGroup::ppmHold, &ppmHoldButtons, ParameterIds::ppmHold, Tooltips::hold, false },
-               { ButtonGroup::ppmNeedles, &ppmNeedleButtons, ParameterIds::ppmMode, Tooltips::needles, true },
-               { ButtonGroup::lufsHold, &lufsHoldButtons, ParameterIds::lufsHold, Tooltips::lufsHold, false } } };
+    using namespace SpokenTexts;
+
+    return { { { ButtonGroup::meter, &meterButtons, ParameterIds::meter, Tooltips::meterMode, meterRow, false },
+               { ButtonGroup::vuHold, &holdButtons, ParameterIds::vuHold, Tooltips::hold, holdRow, false },
+               { ButtonGroup::vuNeedles, &vuNeedleButtons, ParameterIds::vuMode, Tooltips::needles, needlesRow, true },
+               { ButtonGroup::ppmType, &ppmTypeButtons, ParameterIds::ppmType, Tooltips::ppmType, ppmScaleRow, false },
+               { ButtonGroup::ppmHold, &ppmHoldButtons, ParameterIds::ppmHold, Tooltips::hold, holdRow, false },
+               { ButtonGroup::ppmNeedles, &ppmNeedleButtons, ParameterIds::ppmMode, Tooltips::needles, needlesRow, true },
+               { ButtonGroup::lufsHold, &lufsHoldButtons, ParameterIds::lufsHold, Tooltips::lufsHold, truePeakHoldRow, false } } };
+}
+
+ButtonRow* ControlStrip::rowOf (ButtonGroup group) noexcept
+{
+    for (const auto& radio : radioGroups())
+        if (radio.name == group)
+            return &radio.choices->row;
+
+    return nullptr;
 }
 
 juce::TextButton* ControlStrip::findButton (ButtonGroup group, const juce::String& text)
 {
     for (const auto& radio : radioGroups())
         if (radio.name == group)
-            for (auto& b : *radio.buttons)
+            for (auto& b : radio.choices->buttons)
                 if (b->getButtonText() == text)
                     return b.get();
 
@@ -124,9 +144,22 @@ void ControlStrip::applyLanguageTexts()
     integratedButton.setTooltip (Tooltips::integrated());
     resetButton.setTooltip (Tooltips::reset());
 
+    retitle (calibration, SpokenTexts::calibrationDial());
+    retitle (alignment, SpokenTexts::alignmentDial());
+
+    for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton, &resetButton })
+        retitle (*toggle, SpokenTexts::caption (toggle->getButtonText()));
+
     for (const auto& group : radioGroups())
-        for (auto& b : *group.buttons)
+    {
+        retitle (group.choices->row, group.title());
+
+        for (auto& b : group.choices->buttons)
+        {
             b->setTooltip (group.tooltip());
+            retitle (*b, SpokenTexts::caption (b->getButtonText()));
+        }
+    }
 }
 
 std::vector<ControlStrip::StripItem> ControlStrip::stripOf (MeterMode mode)
@@ -176,13 +209,20 @@ std::vector<ControlStrip::StripItem> ControlStrip::stripOf (MeterMode mode)
 
 void ControlStrip::layOut (MeterMode mode)
 {
-    for (size_t i = 0; i < meterButtons.size(); ++i)
-        meterButtons[i]->setBounds (242 + 52 * static_cast<int> (i), 9, 52, 22);
+    for (size_t i = 0; i < meterButtons.buttons.size(); ++i)
+        meterButtons.buttons[i]->setBounds (242 + 52 * static_cast<int> (i), 9, 52, 22);
+
+    meterButtons.row.wrapAround (meterButtons.buttons);
+    meterButtons.row.setExplicitFocusOrder (meterRowFocusOrder);
 
     for (const auto& group : radioGroups())
-        if (group.buttons != &meterButtons)
-            for (auto& b : *group.buttons)
+        if (group.choices != &meterButtons)
+        {
+            group.choices->row.setVisible (false);
+
+            for (auto& b : group.choices->buttons)
                 b->setVisible (false);
+        }
 
     for (auto* c : std::initializer_list<juce::Component*> { &calibration, &alignment, &shortTermButton, &momentaryButton, &integratedButton, &resetButton })
         c->setVisible (false);
@@ -190,6 +230,7 @@ void ControlStrip::layOut (MeterMode mode)
     labelAreas.clear();
     captionBounds = {};
     StripLayout strip;
+    int focusOrder = firstStripFocusOrder;
 
     for (const auto& item : stripOf (mode))
     {
@@ -201,10 +242,17 @@ void ControlStrip::layOut (MeterMode mode)
             case StripItem::button: strip.button (*item.component, item.width); break;
             case StripItem::gap: strip.gap (item.width); break;
             case StripItem::buttons:
-                for (auto& b : *item.group)
+                for (auto& b : item.group->buttons)
                     strip.button (*b, item.width);
+
+                item.group->row.wrapAround (item.group->buttons);
+                item.group->row.setVisible (true);
+                item.group->row.setExplicitFocusOrder (focusOrder++);
                 break;
         }
+
+        if (item.component != nullptr)
+            item.component->setExplicitFocusOrder (focusOrder++);
     }
 }
 
@@ -216,9 +264,9 @@ void ControlStrip::refresh (const DisplaySettings& settings)
     {
         const int index = group.needles && ! stereoInput ? 1 : juce::roundToInt (parameters.getRawParameterValue (group.parameterId)->load());
 
-        for (size_t i = 0; i < group.buttons->size(); ++i)
+        for (size_t i = 0; i < group.choices->buttons.size(); ++i)
         {
-            auto& button = *(*group.buttons)[i];
+            auto& button = *group.choices->buttons[i];
             button.setToggleState (static_cast<int> (i) == index, juce::dontSendNotification);
 
             if (group.needles)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplaySettings.h"
+#include "../ui/AccessibleControls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,14 +39,18 @@ public:
     /** Makes every control a child of the panel: the rows of buttons, the dials, the toggles, RESET. */
     void addTo (juce::Component& panel);
 
-    /** The mode buttons in the title bar, and the strip of a mode. */
+    /** The mode buttons in the title bar, and the strip of a mode. Tab and a screen reader meet the
+        strip's controls from left to right, after every control with a lower focus order. */
     void layOut (MeterMode mode);
+
+    /** Where the meter buttons come in the panel's focus order; the strip comes after everything. */
+    static constexpr int meterRowFocusOrder = 2, firstStripFocusOrder = 20;
 
     /** Lights each row's button from its parameter; a mono track has one needle whatever the
         parameters say. */
     void refresh (const DisplaySettings& settings);
 
-    /** Every control's tooltip in the current language. */
+    /** Every control's tooltip and accessible title in the current language. */
     void applyLanguageTexts();
 
     /** The strip's labels and the calibration caption, over the panel's background. */
@@ -56,21 +61,32 @@ public:
 
     juce::Slider& calibrationDial() noexcept { return calibration; }
     juce::Slider& alignmentDial() noexcept { return alignment; }
+
+    /** The row of buttons of a group, as a screen reader meets it; nullptr for ButtonGroup::other. */
+    ButtonRow* rowOf (ButtonGroup group) noexcept;
     juce::Rectangle<int> captionArea() const noexcept { return captionBounds; }
 
     /** The label words of the strip and where they are. */
     const std::vector<std::pair<juce::Rectangle<int>, juce::String>>& labels() const noexcept { return labelAreas; }
 
 private:
-    using Buttons = std::vector<std::unique_ptr<juce::TextButton>>;
+    using Buttons = std::vector<std::unique_ptr<PanelButton>>;
+
+    /** The buttons of one choice and the named group around them. */
+    struct ChoiceRow
+    {
+        ButtonRow row;
+        Buttons buttons;
+    };
 
     /** A row of buttons that sets one choice parameter. */
     struct RadioGroup
     {
         ButtonGroup name;
-        Buttons* buttons;
+        ChoiceRow* choices;
         const char* parameterId;
         juce::String (*tooltip)();
+        juce::String (*title)();
         bool needles; // stereo/mono: forced to MONO and disabled on a mono track
     };
 
@@ -89,14 +105,15 @@ private:
         int width;
         const char* text = nullptr; // label
         juce::Component* component = nullptr; // slider, button
-        Buttons* group = nullptr; // buttons
+        ChoiceRow* group = nullptr; // buttons
     };
 
     juce::AudioProcessorValueTreeState& parameters;
 
-    Buttons meterButtons, holdButtons, vuNeedleButtons, ppmTypeButtons, ppmHoldButtons, ppmNeedleButtons, lufsHoldButtons;
-    juce::Slider calibration, alignment;
-    juce::TextButton shortTermButton { "SHORT-TERM" }, momentaryButton { "MOMENTARY" }, integratedButton { "INTEGRATED" }, resetButton { "RESET" };
+    ChoiceRow meterButtons, holdButtons, vuNeedleButtons, ppmTypeButtons, ppmHoldButtons, ppmNeedleButtons, lufsHoldButtons;
+    PanelDial calibration, alignment;
+    PanelButton shortTermButton { "SHORT-TERM", ControlRole::toggle }, momentaryButton { "MOMENTARY", ControlRole::toggle },
+        integratedButton { "INTEGRATED", ControlRole::toggle }, resetButton { "RESET" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> calibrationAttachment, alignmentAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment;
 
@@ -106,7 +123,7 @@ private:
     void createRadioGroups();
     void createDials();
     void createLoudnessButtons (std::function<void()> onReset);
-    void makeRadioGroup (Buttons& group, const juce::StringArray& texts, const char* parameterId);
+    void makeRadioGroup (ChoiceRow& group, const juce::StringArray& texts, const char* parameterId);
     void setChoice (const char* id, int index);
 
     /** The seven radio groups, in the order of ButtonGroup. */

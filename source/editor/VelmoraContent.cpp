@@ -1,5 +1,6 @@
 #include "VelmoraContent.h"
 #include "Readouts.h"
+#include "SpokenTexts.h"
 
 #include "../prefs/TipsChoice.h"
 #include "../processor/VelmoraAudioProcessor.h"
@@ -13,6 +14,11 @@ namespace velmora
 namespace
 {
     double secondsNow() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
+
+    // Tab and a screen reader go through the title bar, the readings, then the strip.
+    constexpr int titleFocusOrder = 1, languageFocusOrder = 3, tipsFocusOrder = 4, firstReadingFocusOrder = 10;
+    static_assert (ControlStrip::meterRowFocusOrder > titleFocusOrder && ControlStrip::meterRowFocusOrder < languageFocusOrder);
+    static_assert (firstReadingFocusOrder + 8 <= ControlStrip::firstStripFocusOrder);
 }
 
 VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
@@ -33,8 +39,12 @@ VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
     emblem = themedEmblem();
 
     for (auto& f : faces)
+    {
+        f.setAccessible (false); // a picture: the readings over it are what a screen reader meets
         addAndMakeVisible (f);
+    }
 
+    spoken.addTo (*this, firstReadingFocusOrder);
     controls.addTo (*this);
     createTitleBarButtons();
 
@@ -49,18 +59,21 @@ void VelmoraContent::createTitleBarButtons()
         setEnglish (! isEnglish());
         applyLanguageTexts();
     };
+    languageButton.setExplicitFocusOrder (languageFocusOrder);
     addAndMakeVisible (languageButton);
 
-    tipsButton.setButtonText ("?");
     tipsButton.setComponentID (LangTooltipWindow::tipsButtonId);
     tipsButton.setToggleState (tipsOn(), juce::dontSendNotification);
     tipsButton.onClick = [this] {
         setTipsOn (! tipsOn());
         tipsButton.setToggleState (tipsOn(), juce::dontSendNotification);
     };
+    tipsButton.setExplicitFocusOrder (tipsFocusOrder);
     addAndMakeVisible (tipsButton);
 
     titleButton.onClick = [this] { panelWindows.openAboutPanel(); };
+    titleButton.setWantsKeyboardFocus (true);
+    titleButton.setExplicitFocusOrder (titleFocusOrder);
     addAndMakeVisible (titleButton);
 }
 
@@ -87,7 +100,11 @@ void VelmoraContent::applyLanguageTexts()
     languageButton.setTooltip (Tooltips::languageButton());
     tipsButton.setTooltip (Tooltips::tipsButton());
     titleButton.setTooltip (Tooltips::titleButton());
+    retitle (languageButton, SpokenTexts::languageButton());
+    retitle (tipsButton, SpokenTexts::tipsButton());
+    retitle (titleButton, SpokenTexts::aboutButton());
     controls.applyLanguageTexts();
+    spoken.updateAtNextTick();
 
     repaint();
 }
@@ -123,12 +140,21 @@ void VelmoraContent::resized()
     }
 
     controls.layOut (settings.meter);
+    spoken.layOut (settings, faces, truePeakBoxes);
 }
+
+std::unique_ptr<juce::AccessibilityHandler> VelmoraContent::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::ignored);
+}
+
+juce::String VelmoraContent::windowTitle() const { return SpokenTexts::windowTitle (settings.meter); }
 
 void VelmoraContent::refreshControls (bool relayout)
 {
     drive.clearHolds();
     controls.refresh (settings);
+    spoken.updateAtNextTick();
 
     if (relayout)
         resized();
@@ -152,12 +178,17 @@ void VelmoraContent::tick()
     if (const auto key = settings.key(); key != settingsKey)
     {
         const bool relayout = key.changesLayoutFrom (settingsKey);
+        const bool newMeter = key.meter != settingsKey.meter;
         settingsKey = key;
         refreshControls (relayout);
+
+        if (newMeter && onWindowTitleChange)
+            onWindowTitleChange();
     }
 
     drive.tick (processor.snapshot, settings, now, dt);
     feedFaces();
+    spoken.tick (now, settings, drive, faces[0]);
 
     if (! settings.singleFace)
         repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));

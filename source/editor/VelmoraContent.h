@@ -4,6 +4,7 @@
 #include "DisplaySettings.h"
 #include "NeedleDrive.h"
 #include "PanelWindows.h"
+#include "SpokenReadings.h"
 #include "../ui/Dial.h"
 #include "../ui/LangTooltipWindow.h"
 #include "../ui/TitleButton.h"
@@ -38,6 +39,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The panel itself is no element for a screen reader: its controls and readings are. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     /** One refresh tick (the timer calls it every 16 ms). */
     void tick();
 
@@ -50,8 +54,15 @@ public:
     /** Re-applies the live palette to every control and repaints. */
     void refreshTheme();
 
-    /** Sets the language button's caption and every tooltip for the current language. */
+    /** Sets the language button's caption, every tooltip and what a screen reader says for the
+        current language. */
     void applyLanguageTexts();
+
+    /** The window's name for a screen reader, with the mode in force: "Velmora, VU". */
+    juce::String windowTitle() const;
+
+    /** Runs when the window's name changes (the editor takes it). */
+    std::function<void()> onWindowTitleChange;
 
     PanelWindows& windows() noexcept { return panelWindows; }
     ControlStrip& strip() noexcept { return controls; }
@@ -60,6 +71,7 @@ public:
     Dial& face (int index) noexcept { return faces[static_cast<size_t> (index)]; }
     juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[static_cast<size_t> (index)]; }
     const NeedleDrive& needleDrive() const noexcept { return drive; }
+    SpokenReadings& readings() noexcept { return spoken; }
 
     /** Finds a button by its text ("VU", "1 s", "SHORT-TERM", "EN", ...) within a group, for tests and tools. */
     juce::TextButton* findButton (ButtonGroup group, const juce::String& text);
@@ -70,6 +82,7 @@ private:
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     std::unique_ptr<juce::Drawable> emblem;
     std::array<Dial, 2> faces;
+    SpokenReadings spoken; // over the faces
     NeedleDrive drive;
     DisplaySettings settings;
     SettingsKey settingsKey; // of the last control refresh
@@ -79,7 +92,7 @@ private:
 
     TitleButton titleButton;
     ControlStrip controls;
-    juce::TextButton languageButton, tipsButton;
+    PanelButton languageButton, tipsButton { "?", ControlRole::toggle };
 
     // Destroyed before the look and feel its windows draw with.
     PanelWindows panelWindows;

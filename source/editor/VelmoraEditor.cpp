@@ -1,4 +1,5 @@
 #include "VelmoraEditor.h"
+#include "../ui/AccessibleControls.h"
 
 #include "../processor/PluginState.h"
 #include "../processor/VelmoraAudioProcessor.h"
@@ -11,9 +12,13 @@ namespace velmora
 
 VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p) : juce::AudioProcessorEditor (p), processor (p), content (p)
 {
-    setTitle ("Velmora"); // what screen readers and the framework call the window
     setOpaque (true); // it fills its whole area: nothing under it is drawn, and windows need no alpha
     addAndMakeVisible (content);
+
+    // What screen readers call the window: "Velmora, VU"; Tab goes round its controls and readings.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setTitle (content.windowTitle());
+    content.onWindowTitleChange = [this] { retitle (*this, content.windowTitle()); };
 
     // Read before any resize below: every resize stores the editor's size in the processor.
     int w = processor.editorWidth.load();
@@ -25,6 +30,9 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p) : juce::AudioProcessorEd
         editorConstrainer->setFixedAspectRatio (aspectRatio);
 
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+
+    if (resizableCorner != nullptr)
+        resizableCorner->setAccessible (false); // a handle for the mouse: nothing for a screen reader to read or press
     setSize (VelmoraContent::logicalWidth, VelmoraContent::logicalHeight);
 
     if (auto* editorConstrainer = getConstrainer(); editorConstrainer != nullptr && w > 0 && h > 0)
@@ -39,6 +47,11 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p) : juce::AudioProcessorEd
 }
 
 VelmoraEditor::~VelmoraEditor() = default;
+
+std::unique_ptr<juce::AccessibilityHandler> VelmoraEditor::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
+}
 
 void VelmoraEditor::paint (juce::Graphics& g)
 {

@@ -20,6 +20,7 @@ ThemeEditor::Swatch::Swatch()
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setRepaintsOnMouseActivity (true);
+    setWantsKeyboardFocus (true);
 }
 
 ThemeEditor::Swatch::~Swatch() = default;
@@ -28,6 +29,24 @@ void ThemeEditor::Swatch::mouseUp (const juce::MouseEvent& event)
 {
     if (onClick && getLocalBounds().contains (event.getPosition()))
         onClick();
+}
+
+bool ThemeEditor::Swatch::keyPressed (const juce::KeyPress& key)
+{
+    if (! onClick || ! (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey))
+        return false;
+
+    onClick();
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ThemeEditor::Swatch::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::button,
+                                                         juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] {
+                                                             if (onClick)
+                                                                 onClick();
+                                                         }));
 }
 
 void ThemeEditor::Swatch::paint (juce::Graphics& g)
@@ -48,11 +67,15 @@ ThemeEditor::ThemeEditor() : palette (currentAsThemePalette())
         auto& s = swatch (role);
         s.colour = palette.colours[static_cast<size_t> (role)];
         s.onClick = [this, role] { openPicker (role); };
+        s.setExplicitFocusOrder (role + 1); // the roles in their order: the left column, then the right
+        describeSwatch (role);
         addAndMakeVisible (s);
     }
 
     name.setFont (uiFont (13.0f));
     name.setInputRestrictions (ThemeFiles::maximumNameLength);
+    name.setTitle (inLanguage ("Nombre del tema", "Theme name"));
+    name.setExplicitFocusOrder (colourRoleCount + 1);
     name.setText (palette.name.isNotEmpty() ? palette.name : defaultName(), juce::dontSendNotification);
     addAndMakeVisible (name);
 
@@ -65,7 +88,13 @@ ThemeEditor::ThemeEditor() : palette (currentAsThemePalette())
     folder.onClick = [this] { openThemesFolder(); };
 
     for (auto* b : { &folder, &cancelTheme, &saveTheme })
+    {
+        b->setExplicitFocusOrder (colourRoleCount + 2);
         addAndMakeVisible (b);
+    }
+
+    setTitle (inLanguage ("Tema propio", "Custom theme"));
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     setSize (width, height);
 }
@@ -75,6 +104,15 @@ ThemeEditor::~ThemeEditor()
     // A picker left open would outlive the theme it edits.
     if (pickerBox != nullptr)
         pickerBox->dismiss();
+}
+
+void ThemeEditor::describeSwatch (int role)
+{
+    auto& s = swatch (role);
+    s.setTitle (roleLabel (role, isEnglish()) + ", #" + s.colour.toDisplayString (false));
+
+    if (auto* handler = s.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
 }
 
 juce::Rectangle<int> ThemeEditor::swatchBounds (int role) const noexcept
@@ -138,6 +176,7 @@ void ThemeEditor::setRoleColour (int role, juce::Colour colour)
     palette.colours[static_cast<size_t> (role)] = opaque;
     swatch (role).colour = opaque;
     swatch (role).repaint();
+    describeSwatch (role);
 
     previewTheme (palette);
 

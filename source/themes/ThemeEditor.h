@@ -19,7 +19,9 @@ class ThemeEditor : public juce::Component
 public:
     static constexpr int width = 440, height = 300;
 
-    /** One role's colour: a rounded plate that opens the picker on a click. */
+    /** One role's colour: a rounded plate that opens the picker on a click, or on Return or the
+        space bar when it has the focus. A screen reader meets it as a button named by its role and
+        colour ("Accent, #E0A030"). */
     class Swatch : public juce::Component
     {
     public:
@@ -30,7 +32,9 @@ public:
         std::function<void()> onClick;
 
         void mouseUp (const juce::MouseEvent&) override;
+        bool keyPressed (const juce::KeyPress&) override;
         void paint (juce::Graphics&) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     };
 
     ThemeEditor();
@@ -79,6 +83,7 @@ private:
     juce::TextButton saveTheme, cancelTheme, folder;
     juce::Component::SafePointer<juce::CallOutBox> pickerBox; // the open colour picker, if any
 
+    void describeSwatch (int role);
     juce::Rectangle<int> swatchBounds (int role) const noexcept;
 };
 

@@ -1,4 +1,5 @@
 #include "TitleButton.h"
+#include "AccessibleControls.h"
 
 namespace velmora
 {
@@ -15,5 +16,7 @@ void TitleButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (juce::Colours::white.withAlpha (alpha));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
 }
+
+std::unique_ptr<juce::AccessibilityHandler> TitleButton::createAccessibilityHandler() { return createButtonHandler (*this, ControlRole::action); }
 
 } // namespace velmora

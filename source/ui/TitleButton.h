@@ -13,6 +13,9 @@ public:
     TitleButton();
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+    /** A button that opens the about panel, with its tooltip in the language in force as help. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 };
 
 } // namespace velmora

@@ -25,6 +25,7 @@ protected:
 
     void TearDown() override
     {
+        openWindow.reset();
         content.reset();
         processor.reset();
         forgetTips();
@@ -34,6 +35,7 @@ protected:
     /** A fresh processor with one or two channels, and a content panel on it. */
     void prepare (int channels)
     {
+        openWindow.reset();
         content.reset();
         processor = std::make_unique<VelmoraAudioProcessor>();
         const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -87,13 +89,27 @@ protected:
     void tick (double seconds = tickSeconds)
     {
         now += seconds;
-        content->tick();
+        panel().tick();
     }
+
+    /** Opens the whole window on the desktop in place of the bare panel, on the same clock. */
+    void openEditor()
+    {
+        content.reset(); // one display reads the processor's peaks
+        openWindow = std::make_unique<VelmoraEditor> (*processor);
+        openWindow->getContent().clock = [this] { return now; };
+        openWindow->addToDesktop (0);
+        openWindow->setVisible (true);
+    }
+
+    /** The panel the ticks drive: the window's when one is open. */
+    VelmoraContent& panel() { return openWindow != nullptr ? openWindow->getContent() : *content; }
 
     static double dbfs (double level) { return std::pow (10.0, level / 20.0); }
 
     std::unique_ptr<VelmoraAudioProcessor> processor;
     std::unique_ptr<VelmoraContent> content;
+    std::unique_ptr<VelmoraEditor> openWindow;
     double now = 100.0;
     double phase = 0.0;
 };

@@ -25,6 +25,13 @@ using EditorWindow = EditorFixture;
 using Group = VelmoraContent::ButtonGroup;
 
 float contentScale (VelmoraEditor& editor) { return editor.getContent().getTransform().mat00; }
+
+/** Where a control sits on the panel, whether the panel or one of its rows of buttons holds it. */
+juce::Rectangle<int> onPanel (juce::Component& control)
+{
+    auto* panel = control.findParentComponentOfClass<VelmoraContent>();
+    return panel->getLocalArea (control.getParentComponent(), control.getBounds());
+}
 }
 
 TEST_F (EditorWindow, OpensAtTheRememberedSizeWhenItIsPlausible)
@@ -103,10 +110,10 @@ TEST_F (EditorWindow, StripLayoutsPerMode)
     tick();
     EXPECT_EQ (content->strip().calibrationDial().getBounds(), R (46, 310, 40, 40));
     EXPECT_EQ (content->strip().captionArea(), R (94, 310, 92, 40));
-    EXPECT_EQ (content->findButton (Group::vuHold, "OFF")->getBounds(), R (235, 316, 36, 28));
-    EXPECT_EQ (content->findButton (Group::vuHold, "3 s")->getBounds(), R (349, 316, 36, 28));
-    EXPECT_EQ (content->findButton (Group::vuNeedles, "STEREO")->getBounds(), R (399, 316, 58, 28));
-    EXPECT_EQ (content->findButton (Group::vuNeedles, "MONO")->getBounds(), R (459, 316, 58, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::vuHold, "OFF")), R (235, 316, 36, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::vuHold, "3 s")), R (349, 316, 36, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::vuNeedles, "STEREO")), R (399, 316, 58, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::vuNeedles, "MONO")), R (459, 316, 58, 28));
     ASSERT_EQ (content->strip().labels().size(), 2u);
     EXPECT_EQ (content->strip().labels()[0], std::make_pair (R (14, 310, 32, 40), juce::String ("CAL")));
     EXPECT_EQ (content->strip().labels()[1], std::make_pair (R (196, 310, 38, 40), juce::String ("HOLD")));
@@ -117,27 +124,27 @@ TEST_F (EditorWindow, StripLayoutsPerMode)
 
     setParameter ("meter", 1.0f);
     tick();
-    EXPECT_EQ (content->findButton (Group::ppmType, "EBU")->getBounds(), R (15, 316, 36, 28));
-    EXPECT_EQ (content->findButton (Group::ppmType, "DIN")->getBounds(), R (91, 316, 36, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::ppmType, "EBU")), R (15, 316, 36, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::ppmType, "DIN")), R (91, 316, 36, 28));
     EXPECT_EQ (content->strip().alignmentDial().getBounds(), R (178, 310, 36, 40));
     EXPECT_EQ (content->strip().captionArea(), R (220, 310, 56, 40));
-    EXPECT_EQ (content->findButton (Group::ppmHold, "OFF")->getBounds(), R (321, 316, 32, 28));
-    EXPECT_EQ (content->findButton (Group::ppmHold, "3 s")->getBounds(), R (423, 316, 32, 28));
-    EXPECT_EQ (content->findButton (Group::ppmNeedles, "STEREO")->getBounds(), R (465, 316, 56, 28));
-    EXPECT_EQ (content->findButton (Group::ppmNeedles, "MONO")->getBounds(), R (523, 316, 56, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::ppmHold, "OFF")), R (321, 316, 32, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::ppmHold, "3 s")), R (423, 316, 32, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::ppmNeedles, "STEREO")), R (465, 316, 56, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::ppmNeedles, "MONO")), R (523, 316, 56, 28));
     EXPECT_EQ (content->strip().labels()[0], std::make_pair (R (138, 310, 40, 40), juce::String ("ALIGN")));
     EXPECT_FALSE (content->strip().calibrationDial().isVisible());
     EXPECT_FALSE (content->findButton (Group::vuHold, "OFF")->isVisible());
 
     setParameter ("meter", 2.0f);
     tick();
-    EXPECT_EQ (content->findButton (Group::other, "SHORT-TERM")->getBounds(), R (15, 316, 94, 28));
-    EXPECT_EQ (content->findButton (Group::other, "MOMENTARY")->getBounds(), R (115, 316, 94, 28));
-    EXPECT_EQ (content->findButton (Group::other, "INTEGRATED")->getBounds(), R (215, 316, 94, 28));
-    EXPECT_EQ (content->findButton (Group::other, "RESET")->getBounds(), R (321, 316, 60, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::other, "SHORT-TERM")), R (15, 316, 94, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::other, "MOMENTARY")), R (115, 316, 94, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::other, "INTEGRATED")), R (215, 316, 94, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::other, "RESET")), R (321, 316, 60, 28));
     EXPECT_EQ (content->strip().labels()[0], std::make_pair (R (394, 310, 54, 40), juce::String ("HOLD TP")));
-    EXPECT_EQ (content->findButton (Group::lufsHold, "OFF")->getBounds(), R (449, 316, 32, 28));
-    EXPECT_EQ (content->findButton (Group::lufsHold, "3 s")->getBounds(), R (551, 316, 32, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::lufsHold, "OFF")), R (449, 316, 32, 28));
+    EXPECT_EQ (onPanel (*content->findButton (Group::lufsHold, "3 s")), R (551, 316, 32, 28));
     EXPECT_TRUE (content->strip().captionArea().isEmpty());
     EXPECT_EQ (content->face (0).getBounds(), R (12, 46, 616, 236));
     EXPECT_TRUE (content->truePeakBox (0).isEmpty());
