@@ -362,3 +362,28 @@ TEST_F (ScreenReader, TheThemeEditorNamesEachSwatchByItsRoleAndColour)
         EXPECT_EQ (opened, 2);
     }
 }
+
+TEST_F (ScreenReader, TheAboutPanelIsADialogWithItsButtonsInTheLanguageInForce)
+{
+    for (const bool english : { true, false })
+    {
+        SCOPED_TRACE (english ? "English" : "Spanish");
+        useLanguageForThisProcess (english);
+        prepare (2);
+        openEditor();
+        panel().windows().openAboutPanel();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        auto* about = panel().windows().aboutPanel();
+        ASSERT_NE (about, nullptr);
+        EXPECT_EQ (about->getAccessibilityHandler()->getRole(), Role::dialogWindow);
+        EXPECT_EQ (about->getAccessibilityHandler()->getTitle(), "Velmora");
+
+        juce::StringArray buttons;
+        for (const auto& e : elementsOf (*about))
+            if (e.role == Role::button)
+                buttons.add (e.title);
+
+        EXPECT_EQ (buttons.joinIntoString ("|"), english ? "Themes|Close" : "Temas|Cerrar");
+    }
+}
