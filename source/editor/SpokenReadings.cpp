@@ -50,7 +50,7 @@ void SpokenReadings::addTo (juce::Component& panel, int firstFocusOrder)
 
 void SpokenReadings::layOut (const DisplaySettings& s, const std::array<Dial, 2>& dials, const std::array<juce::Rectangle<int>, 2>& truePeakBoxes)
 {
-    const int readoutCount = ! s.singleFace ? 0 : (s.meter == MeterMode::lufs ? 4 : 3);
+    const int readoutCount = s.singleFace ? SpokenTexts::readoutTitles (s.face()).size() : 0; // a single face's strip
 
     for (size_t k = 0; k < faces.size(); ++k)
     {

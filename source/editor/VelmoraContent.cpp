@@ -72,7 +72,6 @@ void VelmoraContent::createTitleBarButtons()
     addAndMakeVisible (tipsButton);
 
     titleButton.onClick = [this] { panelWindows.openAboutPanel(); };
-    titleButton.setWantsKeyboardFocus (true);
     titleButton.setExplicitFocusOrder (titleFocusOrder);
     addAndMakeVisible (titleButton);
 }

@@ -89,28 +89,11 @@ TEST (EditorOnScreen, TheEditorOpensAtItsSizeAndShowsThePeakProgrammeNeedleAtTes
     instance->prepareToPlay (48000.0, 480);
 
     // The peak programme meter, EBU scale: the reference tone's -18 dBFS stands at TEST.
-    for (auto* parameter : instance->getParameters())
-        if (parameter->getName (30) == "Meter")
-            parameter->setValueNotifyingHost (0.5f); // VU, PPM, LUFS
+    setParameterByName (*instance, "Meter", 0.5f); // VU, PPM, LUFS
 
-    // Half a second of the reference tone, -18 dBFS at 1 kHz on both channels.
-    juce::AudioBuffer<float> buffer (2, 480);
-    juce::MidiBuffer midi;
-    const double amplitude = std::pow (10.0, -18.0 / 20.0), step = 2.0 * juce::MathConstants<double>::pi * 1000.0 / 48000.0;
-    std::int64_t played = 0;
-
-    const auto play = [&] (int blocks) {
-        for (int block = 0; block < blocks; ++block, played += 480)
-        {
-            for (int n = 0; n < 480; ++n)
-                for (int c = 0; c < 2; ++c)
-                    buffer.setSample (c, n, static_cast<float> (amplitude * std::sin (step * static_cast<double> (played + n))));
-
-            instance->processBlock (buffer, midi);
-            pumpMessages (5);
-        }
-    };
-
+    // Half a second of the reference tone.
+    ReferenceTone tone;
+    const auto play = [&] (int blocks) { tone.play (*instance, blocks, 5); };
     play (50);
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);

@@ -1,5 +1,7 @@
 #include "HostHarness.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace velmora::bundles
@@ -64,6 +66,28 @@ HostedFormat openFormat (const juce::String& name)
 }
 
 void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+void setParameterByName (juce::AudioPluginInstance& instance, const juce::String& name, float normalised)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (30) == name)
+            parameter->setValueNotifyingHost (normalised);
+}
+
+void ReferenceTone::play (juce::AudioPluginInstance& instance, int blocks, int millisecondsBetweenBlocks)
+{
+    const double amplitude = std::pow (10.0, -18.0 / 20.0), step = 2.0 * juce::MathConstants<double>::pi * 1000.0 / 48000.0;
+
+    for (int block = 0; block < blocks; ++block, played += buffer.getNumSamples())
+    {
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, n, static_cast<float> (amplitude * std::sin (step * static_cast<double> (played + n))));
+
+        instance.processBlock (buffer, midi);
+        pumpMessages (millisecondsBetweenBlocks);
+    }
+}
 
 void settleMessages (int milliseconds)
 {

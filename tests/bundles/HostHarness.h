@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace velmora::bundles
@@ -23,6 +24,23 @@ struct HostedFormat
 
 /** The freshly built VST3 or LV2 bundle, loaded through JUCE's own hosting. */
 HostedFormat openFormat (const juce::String& name);
+
+/** Sets a parameter, found by its name, to a normalised value, as a host's automation does. */
+void setParameterByName (juce::AudioPluginInstance& instance, const juce::String& name, float normalised);
+
+/** The reference tone, -18 dBFS at 1 kHz on both channels at 48 kHz, played through an instance in
+    blocks of 480 with the message loop running between them; each call goes on where the last
+    stopped. */
+class ReferenceTone
+{
+public:
+    void play (juce::AudioPluginInstance& instance, int blocks, int millisecondsBetweenBlocks);
+
+private:
+    juce::AudioBuffer<float> buffer { 2, 480 };
+    juce::MidiBuffer midi;
+    std::int64_t played = 0;
+};
 
 /** Runs the message loop for a while, so windows and asynchronous updates can happen. */
 void pumpMessages (int milliseconds);

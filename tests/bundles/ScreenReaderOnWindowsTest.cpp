@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <map>
 
 using namespace velmora::bundles;
@@ -20,29 +18,15 @@ TEST (ScreenReaderOnWindows, ReadsTheWindowsControlsAndAReadingThroughUiAutomati
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, 480);
 
-    for (auto* parameter : instance->getParameters())
-        if (parameter->getName (30) == "Meter")
-            parameter->setValueNotifyingHost (0.5f); // PPM, EBU: the alignment level reads 0.0 dB
+    setParameterByName (*instance, "Meter", 0.5f); // PPM, EBU: the alignment level reads 0.0 dB
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    // Two seconds of the reference tone, -18 dBFS at 1 kHz on both channels.
-    juce::AudioBuffer<float> buffer (2, 480);
-    juce::MidiBuffer midi;
-    const double amplitude = std::pow (10.0, -18.0 / 20.0), step = 2.0 * juce::MathConstants<double>::pi * 1000.0 / 48000.0;
-
-    for (std::int64_t played = 0; played < 96000; played += 480)
-    {
-        for (int n = 0; n < 480; ++n)
-            for (int c = 0; c < 2; ++c)
-                buffer.setSample (c, n, static_cast<float> (amplitude * std::sin (step * static_cast<double> (played + n))));
-
-        instance->processBlock (buffer, midi);
-        pumpMessages (10);
-    }
+    // Two seconds of the reference tone.
+    ReferenceTone().play (*instance, 200, 10);
 
     const auto reader = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("velmora_screen_reader.exe");
     const auto output = juce::File::createTempFile (".txt");
