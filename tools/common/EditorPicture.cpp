@@ -113,6 +113,13 @@ juce::Image renderEditor (VelmoraAudioProcessor& processor, const PictureOptions
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
 }
 
+juce::MemoryBlock encodePng (const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat png;
+    return png.writeImageToStream (image, out) ? out.getMemoryBlock() : juce::MemoryBlock();
+}
+
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();

@@ -47,4 +47,7 @@ juce::Image renderEditor (VelmoraAudioProcessor&, const PictureOptions&);
 /** Writes an image as PNG; false with nothing written when the file cannot be written. */
 bool writePng (const juce::Image&, const juce::File&);
 
+/** The picture as PNG bytes; empty when it cannot be encoded. */
+juce::MemoryBlock encodePng (const juce::Image&);
+
 } // namespace velmora

@@ -1,6 +1,7 @@
 // velmora-meter: Velmora's metering engine over audio files, from the command line.
 
 #include "CommandLine.h"
+#include "input/OpenInput.h"
 #include "run/MergeRun.h"
 #include "run/MeterRun.h"
 
@@ -13,6 +14,7 @@ using namespace velmora::cli;
 
 int main (int argc, char* argv[])
 {
+    holdStandardStreams();
     juce::ScopedJuceInitialiser_GUI juce;
 
     // A file grown past the size limit of the process fails its write, which is reported, rather

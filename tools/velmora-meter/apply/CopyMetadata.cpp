@@ -8,11 +8,16 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace velmora::cli
 {
 
 namespace
 {
+    /** What every copy says in its software field. */
+    const juce::String copyMarker = juce::String ("velmora-meter ") + JucePlugin_VersionString + ", normalised copy";
+
     /** libsndfile's text fields and broadcast information, from a file it reads into the copy. */
     void copyFileStrings (SNDFILE* copy, const juce::File& source)
     {
@@ -64,6 +69,31 @@ void describeCopy (SNDFILE* copy, const AudioInput& input, const juce::File& sou
 
     if (input.getSoundFileFormat() != 0)
         copyFileStrings (copy, source);
+
+    sf_set_string (copy, SF_STR_SOFTWARE, copyMarker.toRawUTF8());
+}
+
+bool isCopyOfOurs (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+
+    // Never a FIFO or a device, whose opening can wait for ever.
+    if (::stat (file.getFullPathName().toRawUTF8(), &status) != 0 || ! S_ISREG (status.st_mode))
+        return false;
+
+    SF_INFO info {};
+    SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+
+    if (sound == nullptr)
+        return false;
+
+    const char* software = sf_get_string (sound, SF_STR_SOFTWARE);
+    const auto text = juce::String::fromUTF8 (software != nullptr ? software : "");
+    const bool ours = text.startsWith ("velmora-meter ") && text.contains (", normalised copy");
+    sf_close (sound);
+    return ours;
 }
 
 void copyTags (const juce::File& source, const juce::String& copyPath, int copyFormat)
@@ -83,8 +113,8 @@ void copyTags (const juce::File& source, const juce::String& copyPath, int copyF
     for (const auto& key : gainTags)
         properties.erase (key);
 
-    if (properties.isEmpty())
-        return;
+    // The copy's software field is velmora-meter's, as libsndfile wrote it.
+    properties.replace ("SOFTWARE", TagLib::StringList (TagLib::String (copyMarker.toRawUTF8(), TagLib::String::UTF8)));
 
     const auto copy = openForTags (copyPath, copyFormat);
 

@@ -16,6 +16,11 @@ void describeCopy (SNDFILE* copy, const AudioInput& input, const juce::File& sou
     copy, less the gain tags, which the new gain makes wrong. */
 void copyTags (const juce::File& source, const juce::String& copyPath, int copyFormat);
 
+/** Whether a file is a copy velmora-meter wrote (its software field says so), which a later run
+    may replace with a new copy of the same input and leaves out of the folders it meters with
+    --apply. */
+bool isCopyOfOurs (const juce::File& file);
+
 /** Whether a tag is a loudness gain (ReplayGain or R128), which a change of gain makes wrong. */
 bool isGainTag (const juce::String& key);
 

@@ -1,6 +1,6 @@
 #include "NormalisedCopy.h"
 #include "CopyFormat.h"
-#include "SafeOutputFile.h"
+#include "output/SafeOutputFile.h"
 #include "CopyMetadata.h"
 #include "TpdfQuantiser.h"
 
@@ -131,6 +131,9 @@ std::variant<PreparedCopy, juce::String> prepareNormalisedCopy (const InputItem&
     if (item.source != InputItem::Source::file || ! item.file.existsAsFile())
         return juce::String ("no copy can be written of a stream, which is read once (give the file by name)");
 
+    if (! item.regularFile)
+        return juce::String ("no copy: it is not a regular file (a FIFO, a device or a socket), which is read once (give the file itself)");
+
     auto probe = openAudioFile (item.file, settings.audioStream);
 
     if (probe.input == nullptr)
@@ -140,8 +143,16 @@ std::variant<PreparedCopy, juce::String> prepareNormalisedCopy (const InputItem&
     probe.input.reset();
     const auto destination = copyDestinationFor (item, format, settings.outputFolder);
 
-    if (isSameFile (destination, item.file) || (settings.isAnInput && settings.isAnInput (destination)))
+    if (isSameFile (destination, item.file))
         return "no copy: it would be written over an input (" + destination.getFullPathName() + ")";
+
+    if (const auto clash = settings.clashOf ? settings.clashOf (destination) : juce::String(); clash.isNotEmpty())
+        return "no copy: it would be written over " + clash + " (" + destination.getFullPathName() + ")";
+
+    // A file already there is replaced only when it is an earlier copy of ours.
+    if (destination.exists() && ! isCopyOfOurs (destination))
+        return "no copy: " + destination.getFullPathName()
+            + " is there already and is not a copy velmora-meter wrote, so it is left as it is (move it, or choose another --output folder)";
 
     CopyReport report;
     report.file = destination.getFullPathName();

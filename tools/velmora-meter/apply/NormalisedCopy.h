@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SafeOutputFile.h"
+#include "output/SafeOutputFile.h"
 
 #include "input/InputList.h"
 #include "metering/MeterReport.h"
@@ -17,7 +17,8 @@ struct CopySettings
     juce::File outputFolder; // where the copies go (keeping the inputs' paths within their folders); empty: beside each input
     double ceilingDbtp = -1.0; // the copy's true peak stays at or under it
     int audioStream = 1;
-    std::function<bool (const juce::File&)> isAnInput; // never written over
+    std::function<juce::String (const juce::File&)>
+        clashOf; // what of the run's a copy there would be written over ("an input", "the --csv output"); empty: nothing
 };
 
 /** A copy written whole, not yet given its name: the run names the copies in the order of the

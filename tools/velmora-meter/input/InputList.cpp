@@ -1,6 +1,9 @@
 #include "InputList.h"
 
 #include <algorithm>
+#include <map>
+
+#include <sys/stat.h>
 
 namespace velmora::cli
 {
@@ -20,12 +23,20 @@ namespace
         return false;
     }
 
-    void addFolder (std::vector<InputItem>& items, const juce::String& argument, const juce::File& folder, bool recursive)
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat status
+        {
+        };
+        return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
+    }
+
+    void addFolder (std::vector<InputItem>& items, const juce::String& argument, const juce::File& folder, bool recursive, const LeftOut& leftOut)
     {
         std::vector<juce::File> found;
 
         for (const auto& f : folder.findChildFiles (juce::File::findFiles, recursive, "*", juce::File::FollowSymlinks::noCycles))
-            if (! isHidden (f, folder))
+            if (! isHidden (f, folder) && ! (leftOut && leftOut (f)))
                 found.push_back (f);
 
         std::sort (found.begin(), found.end(),
@@ -53,6 +64,12 @@ namespace
             item.size = std::max<juce::int64> (1, f.getSize());
             item.stem = f.getSiblingFile (f.getFileNameWithoutExtension()).getRelativePathFrom (folder).replaceCharacter ('/', '-');
             item.inFolder = true;
+            item.regularFile = isRegularFile (f);
+
+            if (! item.regularFile)
+                item.problem = "is not a regular file (a FIFO, a device or a socket): in a folder only regular files are read, since reading one of "
+                               "these can wait for ever (name it to read it as a stream)";
+
             items.push_back (item);
         }
     }
@@ -67,7 +84,35 @@ namespace
     }
 }
 
-std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recursive, bool standardInputGiven)
+namespace
+{
+    /** Stems alike (x.wav and x.flac, or a/x.wav and b/x.wav) are told apart by the extension, then
+        by the input's place in the run. */
+    void makeStemsUnique (std::vector<InputItem>& items)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            std::map<juce::String, int> uses;
+            for (const auto& item : items)
+                ++uses[item.stem.toLowerCase()];
+
+            for (size_t i = 0; i < items.size(); ++i)
+            {
+                auto& item = items[i];
+
+                if (uses[item.stem.toLowerCase()] < 2)
+                    continue;
+
+                if (round == 0 && item.file.getFileExtension().isNotEmpty())
+                    item.stem << "-" << item.file.getFileExtension().substring (1);
+                else if (round == 1)
+                    item.stem << "-" << juce::String (i + 1);
+            }
+        }
+    }
+}
+
+std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recursive, bool standardInputGiven, const LeftOut& leftOut)
 {
     std::vector<InputItem> items;
 
@@ -98,7 +143,7 @@ std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recu
         }
         else if (file.isDirectory())
         {
-            addFolder (items, argument, file, recursive);
+            addFolder (items, argument, file, recursive, leftOut);
         }
         else
         {
@@ -108,10 +153,12 @@ std::vector<InputItem> listInputs (const juce::StringArray& arguments, bool recu
             item.size = std::max<juce::int64> (1, file.getSize());
             item.stem = file.getFileNameWithoutExtension();
             item.relativePath = file.getFileName();
+            item.regularFile = isRegularFile (file);
             items.push_back (item);
         }
     }
 
+    makeStemsUnique (items);
     return items;
 }
 

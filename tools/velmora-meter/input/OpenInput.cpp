@@ -2,6 +2,8 @@
 #include "MediaInput.h"
 #include "SoundFileInput.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@ namespace velmora::cli
 
 namespace
 {
+    bool standardInputClosed = false;
+
     OpenedInput refused (const juce::String& problem, bool notAudio = false) { return { nullptr, problem, notAudio }; }
 
     OpenedInput accepted (Opening opening, int audioStream, bool severalStreamsPossible)
@@ -112,7 +116,26 @@ OpenedInput openAudioFile (const juce::File& file, int audioStream)
     return refusalOf (sound, media);
 }
 
-OpenedInput openStandardInput (int audioStream) { return openStream (ByteSource::forStream (STDIN_FILENO), "-", audioStream); }
+void holdStandardStreams()
+{
+    for (const int fd : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+    {
+        if (fcntl (fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+
+        // The lowest free number is the one closed.
+        if (::open ("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == fd && fd == STDIN_FILENO)
+            standardInputClosed = true;
+    }
+}
+
+OpenedInput openStandardInput (int audioStream)
+{
+    if (standardInputClosed)
+        return refused ("is closed: there is nothing to read");
+
+    return openStream (ByteSource::forStream (STDIN_FILENO), "-", audioStream);
+}
 
 bool standardInputBringsAudio()
 {
@@ -120,7 +143,7 @@ bool standardInputBringsAudio()
     {
     };
 
-    if (fstat (STDIN_FILENO, &status) != 0 || isatty (STDIN_FILENO) != 0)
+    if (standardInputClosed || fstat (STDIN_FILENO, &status) != 0 || isatty (STDIN_FILENO) != 0)
         return false;
 
     return S_ISFIFO (status.st_mode) || S_ISSOCK (status.st_mode) || S_ISREG (status.st_mode);

@@ -1,5 +1,7 @@
 #include "MeterPicture.h"
 
+#include "output/OutputFile.h"
+
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace velmora::cli
@@ -35,7 +37,8 @@ namespace
     }
 }
 
-bool writeMeterPicture (MeterSnapshot& snapshot, int needleInputs, double sampleRate, int blockSize, const PictureOptions& picture, const juce::File& file)
+juce::String writeMeterPicture (MeterSnapshot& snapshot, int needleInputs, double sampleRate, int blockSize, const PictureOptions& picture,
+                                const juce::File& file)
 {
     const auto set = needleInputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     VelmoraAudioProcessor processor;
@@ -48,7 +51,8 @@ bool writeMeterPicture (MeterSnapshot& snapshot, int needleInputs, double sample
     copySnapshot (snapshot, processor.snapshot);
 
     applyPictureOptions (processor, picture);
-    return writePng (renderEditor (processor, picture), file);
+    const auto png = encodePng (renderEditor (processor, picture));
+    return writeWholeOutput (file, png.getData(), png.getSize());
 }
 
 } // namespace velmora::cli

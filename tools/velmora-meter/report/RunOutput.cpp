@@ -17,26 +17,28 @@ bool RunOutput::open (const juce::String& name)
     }
 
     file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
-    file.deleteFile();
-    stream = std::make_unique<juce::FileOutputStream> (file);
-    return stream->openedOk();
+    output = std::make_unique<OutputFile> (file);
+    return output->open();
 }
 
 void RunOutput::write (const juce::String& text)
 {
     if (toStandardOutput)
         std::cout << text << std::flush;
-    else if (stream != nullptr)
-        *stream << text;
+    else if (output != nullptr)
+    {
+        std::cout << std::flush; // the text before it, when this is the standard output by another name
+        output->write (text);
+    }
 }
 
 bool RunOutput::finish()
 {
-    if (stream == nullptr)
+    if (output == nullptr)
         return true;
 
-    stream->flush();
-    return stream->getStatus().wasOk();
+    std::cout << std::flush;
+    return output->finish();
 }
 
 } // namespace velmora::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/OutputFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -16,13 +18,16 @@ public:
 
     void write (const juce::String& text);
 
-    /** Flushes it; false when something could not be written. */
+    /** Writes it whole; false when something could not be written. */
     bool finish();
 
     juce::File file;
 
+    /** Why it could not be opened or written. */
+    juce::String getError() const { return output != nullptr ? output->getError() : juce::String(); }
+
 private:
-    std::unique_ptr<juce::FileOutputStream> stream;
+    std::unique_ptr<OutputFile> output;
     bool toStandardOutput = false;
 };
 

@@ -14,7 +14,7 @@ juce::String RunReports::open()
 {
     for (auto [output, name] : { std::pair<RunOutput*, juce::String> { &csv, destinations.csvFile }, { &jsonLines, destinations.jsonLinesFile } })
         if (! output->open (name))
-            return output->file.getFullPathName();
+            return output->file.getFullPathName() + ": cannot be written there (" + output->getError() + ")";
 
     csv.write (csvHeader (settings));
     return {};
@@ -60,7 +60,7 @@ juce::StringArray RunReports::finish()
 
     for (auto* output : { &csv, &jsonLines })
         if (! output->finish())
-            unwritten.add (output->file.getFullPathName());
+            unwritten.add (output->file.getFullPathName() + ": cannot be written there (" + output->getError() + ")");
 
     return unwritten;
 }

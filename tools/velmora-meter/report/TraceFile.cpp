@@ -35,10 +35,9 @@ juce::String checkTraceFileName (const juce::String& fileName)
 }
 
 TraceFile::TraceFile (const juce::File& file, const juce::StringArray& channelNames, const juce::StringArray& needleNames, const Calibration& cal)
-    : channels (channelNames), needles (needleNames), calibration (cal), csv (isCsvName (file.getFileName()))
+    : output (file), channels (channelNames), needles (needleNames), calibration (cal), csv (isCsvName (file.getFileName()))
 {
-    file.deleteFile();
-    stream = std::make_unique<juce::FileOutputStream> (file);
+    opened = output.open();
 
     if (! openedOk() || ! csv)
         return;
@@ -51,7 +50,7 @@ TraceFile::TraceFile (const juce::File& file, const juce::StringArray& channelNa
     for (const auto& n : needles)
         header.addArray ({ "vu_" + columnName (n), "ppm_ebu_bbc_db_" + columnName (n), "ppm_din_" + columnName (n) });
 
-    *stream << header.joinIntoString (",") << "\n";
+    output.write (header.joinIntoString (",") + "\n");
 }
 
 void TraceFile::write (const TraceRow& row)
@@ -101,7 +100,8 @@ void TraceFile::write (const TraceRow& row)
              << "}";
     }
 
-    *stream << line << "\n";
+    line << "\n";
+    output.write (line);
 }
 
 bool TraceFile::finish()
@@ -109,8 +109,7 @@ bool TraceFile::finish()
     if (! openedOk())
         return false;
 
-    stream->flush();
-    return stream->getStatus().wasOk();
+    return output.finish();
 }
 
 } // namespace velmora::cli

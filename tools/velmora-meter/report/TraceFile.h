@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metering/FileMetering.h"
+#include "output/OutputFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,16 +22,19 @@ public:
     TraceFile (const juce::File& file, const juce::StringArray& channelNames, const juce::StringArray& needleNames, const Calibration& calibration);
 
     /** False when the file could not be created. */
-    bool openedOk() const { return stream != nullptr && stream->openedOk(); }
+    bool openedOk() const { return opened; }
 
     /** Writes one row. */
     void write (const TraceRow& row);
 
-    /** Flushes the file; false when something could not be written. */
+    /** Writes it whole; false when something could not be written (said by `getError`). */
     bool finish();
 
+    juce::String getError() const { return output.getError(); }
+
 private:
-    std::unique_ptr<juce::FileOutputStream> stream;
+    OutputFile output;
+    bool opened = false;
     juce::StringArray channels, needles;
     Calibration calibration;
     bool csv = true;

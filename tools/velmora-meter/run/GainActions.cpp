@@ -7,20 +7,32 @@
 namespace velmora::cli
 {
 
-CopySettings copySettingsOf (const Options& options, const std::vector<InputItem>& inputs)
+CopySettings copySettingsOf (const Options& options, const std::vector<InputItem>& inputs, const std::vector<NamedOutput>& outputs)
 {
     CopySettings settings;
     settings.outputFolder = options.outputFolder.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile (options.outputFolder) : juce::File();
     settings.ceilingDbtp = options.ceilingDbtp;
     settings.audioStream = options.stream;
 
-    auto files = std::make_shared<std::vector<juce::File>>();
+    // Identities, taken before anything is written: a copy never lands on an input or a named output.
+    auto taken = std::make_shared<std::vector<std::pair<FileIdentity, juce::String>>>();
+
     for (const auto& item : inputs)
         if (item.source == InputItem::Source::file)
-            files->push_back (item.file);
+            if (const auto identity = identityOf (item.file); identity && identity->name.isEmpty())
+                taken->emplace_back (*identity, "an input");
 
-    settings.isAnInput = [files] (const juce::File& f) {
-        return std::any_of (files->begin(), files->end(), [&f] (const juce::File& input) { return isSameFile (f, input); });
+    for (const auto& output : outputs)
+        if (const auto identity = identityOf (output.file))
+            taken->emplace_back (*identity, "the " + output.option + " output");
+
+    settings.clashOf = [taken] (const juce::File& f) {
+        if (const auto identity = identityOf (f))
+            for (const auto& [other, what] : *taken)
+                if (other == *identity)
+                    return what;
+
+        return juce::String();
     };
 
     return settings;
@@ -81,6 +93,12 @@ void tagInput (const InputItem& item, int soundFileFormat, const std::optional<M
     if (item.source != InputItem::Source::file)
     {
         outcome.errors.push_back ({ item.name, "not tagged: it is not a file" });
+        return;
+    }
+
+    if (! item.regularFile)
+    {
+        outcome.errors.push_back ({ item.name, "not tagged: it is not a regular file (a FIFO, a device or a socket), which holds no tags" });
         return;
     }
 

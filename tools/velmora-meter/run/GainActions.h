@@ -2,14 +2,16 @@
 
 #include "InputJob.h"
 
+#include "output/OutputClash.h"
+
 #include <map>
 
 namespace velmora::cli
 {
 
-/** --apply's settings from the options: the output folder, the ceiling, and every file input of
-    the run, which no copy may be written over. */
-CopySettings copySettingsOf (const Options& options, const std::vector<InputItem>& inputs);
+/** --apply's settings from the options: the output folder, the ceiling, and every file input and
+    named output of the run, which no copy may be written over. */
+CopySettings copySettingsOf (const Options& options, const std::vector<InputItem>& inputs, const std::vector<NamedOutput>& outputs);
 
 /** The gain --apply writes a programme's copy at, as the report prints it: the gain to the target,
     or the largest the ceiling allows; empty for a programme with no integrated loudness. */

@@ -76,7 +76,7 @@ Finished meterOneInput (const InputItem& item, const Options& options, bool seve
         if (trace->openedOk())
             sink = [&trace] (const TraceRow& row) { trace->write (row); };
         else
-            errors.push_back ({ traceFile.getFullPathName(), "the trace cannot be written there" });
+            errors.push_back ({ traceFile.getFullPathName(), "the trace cannot be written there (" + trace->getError() + ")" });
     }
 
     auto metered = meterInput (input, name, meterSettingsOf (options), progress, sink);
@@ -88,7 +88,7 @@ Finished meterOneInput (const InputItem& item, const Options& options, bool seve
     }
 
     if (sink && ! trace->finish())
-        errors.push_back ({ traceFile.getFullPathName(), "the trace cannot be written there" });
+        errors.push_back ({ traceFile.getFullPathName(), "the trace cannot be written there (" + trace->getError() + ")" });
 
     finished.metered = std::move (std::get<MeteredInput> (metered));
 

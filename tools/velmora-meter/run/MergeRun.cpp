@@ -1,6 +1,7 @@
 #include "MergeRun.h"
 #include "MeterRun.h"
 
+#include "output/OutputClash.h"
 #include "report/ReportMerge.h"
 #include "report/RunReports.h"
 
@@ -35,12 +36,34 @@ namespace
 
 int runMerge (const Options& options)
 {
+    // The JSON Lines merged are read whole before the summary is named, and none is an output.
+    std::vector<InputItem> inputs;
+    for (const auto& name : options.files)
+    {
+        InputItem item;
+        item.name = name;
+        item.source = name == "-" ? InputItem::Source::standardInput : InputItem::Source::file;
+        item.file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+        inputs.push_back (item);
+    }
+
+    std::vector<NamedOutput> outputs;
+    for (const auto& [option, name] : { std::pair<const char*, juce::String> { "--csv", options.csvFile }, { "--jsonl", options.jsonLinesFile } })
+        if (name.isNotEmpty() && name != "-")
+            outputs.push_back ({ option, juce::File::getCurrentWorkingDirectory().getChildFile (name) });
+
+    if (const auto clash = findOutputClash (outputs, inputs); clash.isNotEmpty())
+    {
+        printError (clash);
+        return 2;
+    }
+
     RunReports reports ({ options.json, options.csvFile, options.jsonLinesFile, true, true },
                         { options.calibration, options.target, options.ceilingDbtp, false, false });
 
     if (const auto unwritable = reports.open(); unwritable.isNotEmpty())
     {
-        printError (unwritable + ": cannot be written there");
+        printError (unwritable);
         return 1;
     }
 
@@ -77,7 +100,7 @@ int runMerge (const Options& options)
 
     for (const auto& unwritten : reports.finish())
     {
-        printError (unwritten + ": cannot be written there");
+        printError (unwritten);
         anyError = true;
     }
 

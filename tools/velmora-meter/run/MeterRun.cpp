@@ -4,7 +4,9 @@
 #include "OrderedJobs.h"
 #include "ProgressBar.h"
 
+#include "apply/CopyMetadata.h"
 #include "input/OpenInput.h"
+#include "output/OutputFile.h"
 
 #include "report/LoudnessPlot.h"
 #include "report/MeterPicture.h"
@@ -27,13 +29,69 @@ namespace
         int soundFileFormat;
     };
 
+    /** The outputs as the options name them: the run's reports, and each output of an input with
+        the name it has for one input alone. */
+    std::vector<NamedOutput> namedOutputsOf (const Options& o)
+    {
+        std::vector<NamedOutput> named;
+        const auto resolve = [] (const juce::String& name) { return juce::File::getCurrentWorkingDirectory().getChildFile (name); };
+
+        for (const auto& [option, name] : { std::pair<const char*, juce::String> { "--csv", o.csvFile },
+                                            { "--jsonl", o.jsonLinesFile },
+                                            { "--trace", o.traceFile },
+                                            { "--plot", o.plotFile },
+                                            { "--png", o.pictureFile } })
+            if (name.isNotEmpty() && name != "-")
+                named.push_back ({ option, resolve (name) });
+
+        return named;
+    }
+
+    /** Every file the run writes but the copies (checked as each is written): the reports, and each
+        input's trace, plot and picture. */
+    std::vector<NamedOutput> outputsOf (const Options& o, const std::vector<InputItem>& inputs, bool severalInputs)
+    {
+        std::vector<NamedOutput> outputs;
+
+        for (const auto& output : namedOutputsOf (o))
+        {
+            if (output.option == "--csv" || output.option == "--jsonl")
+                outputs.push_back (output);
+            else
+                for (const auto& item : inputs)
+                    outputs.push_back ({ output.option, outputFileFor (output.file.getFullPathName(), item, severalInputs) });
+        }
+
+        return outputs;
+    }
+
+    /** What a folder's listing leaves out: the run's own outputs, and with --apply the copies (an
+        earlier run's, or in the output folder), so that running it again does what it did. */
+    LeftOut leftOutOf (const Options& o)
+    {
+        const auto named = namedOutputsOf (o);
+        const auto outputFolder = o.outputFolder.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile (o.outputFolder) : juce::File();
+        const bool apply = o.apply;
+
+        return [named, outputFolder, apply] (const juce::File& found) {
+            if (isOutputOfTheRun (found, named))
+                return true;
+
+            if (! apply)
+                return false;
+
+            return (outputFolder != juce::File() && found.isAChildOf (outputFolder)) || isCopyOfOurs (found);
+        };
+    }
+
     class Run
     {
     public:
         explicit Run (const Options& o)
-            : options (o), inputs (listInputs (o.files, o.recursive, o.files.isEmpty() && standardInputBringsAudio())), severalInputs (inputs.size() > 1),
+            : options (o), inputs (listInputs (o.files, o.recursive, o.files.isEmpty() && standardInputBringsAudio(), leftOutOf (o))),
+              severalInputs (inputs.size() > 1), outputs (outputsOf (o, inputs, severalInputs)),
               reports ({ o.json, o.csvFile, o.jsonLinesFile, severalInputs }, { o.calibration, o.target, o.ceilingDbtp, o.apply, o.tag }),
-              copySettings (copySettingsOf (o, inputs)), bar (inputs.size(), isatty (fileno (stderr)) != 0)
+              copySettings (copySettingsOf (o, inputs, outputs)), bar (inputs.size(), isatty (fileno (stderr)) != 0)
         {
         }
 
@@ -43,6 +101,7 @@ namespace
         const Options& options;
         const std::vector<InputItem> inputs;
         const bool severalInputs;
+        const std::vector<NamedOutput> outputs;
         RunReports reports;
         const CopySettings copySettings;
         ProgressBar bar;
@@ -114,9 +173,10 @@ namespace
             auto picture = options.picture;
             picture.calibration = options.calibration;
 
-            if (! writeMeterPicture (*finished.metered->finalSnapshot, finished.metered->needleInputs, outcome.report->sampleRate, options.blockSize, picture,
-                                     file))
-                outcome.errors.push_back ({ file.getFullPathName(), "the picture cannot be written there" });
+            if (const auto problem = writeMeterPicture (*finished.metered->finalSnapshot, finished.metered->needleInputs, outcome.report->sampleRate,
+                                                        options.blockSize, picture, file);
+                problem.isNotEmpty())
+                outcome.errors.push_back ({ file.getFullPathName(), "the picture cannot be written there (" + problem + ")" });
         }
 
         if (options.plotFile.isNotEmpty())
@@ -124,8 +184,10 @@ namespace
             const auto file = outputFileFor (options.plotFile, item, severalInputs);
             const auto plot = drawLoudnessPlot (*outcome.report, finished.metered->history, { options.target, options.ceilingDbtp, options.picture.scale });
 
-            if (! writePng (plot, file))
-                outcome.errors.push_back ({ file.getFullPathName(), "the plot cannot be written there" });
+            const auto png = encodePng (plot);
+
+            if (const auto problem = writeWholeOutput (file, png.getData(), png.getSize()); problem.isNotEmpty())
+                outcome.errors.push_back ({ file.getFullPathName(), "the plot cannot be written there (" + problem + ")" });
         }
     }
 
@@ -195,9 +257,16 @@ namespace
 
     int Run::go()
     {
+        // Before anything is read or written: no output may take an input's place or another's.
+        if (const auto clash = findOutputClash (outputs, inputs); clash.isNotEmpty())
+        {
+            printError (clash);
+            return 2;
+        }
+
         if (const auto unwritable = reports.open(); unwritable.isNotEmpty())
         {
-            printError (unwritable + ": cannot be written there");
+            printError (unwritable);
             return 1;
         }
 
@@ -218,7 +287,7 @@ namespace
 
         for (const auto& unwritten : reports.finish())
         {
-            printError (unwritten + ": cannot be written there");
+            printError (unwritten);
             anyError = true;
         }
 

@@ -13,9 +13,11 @@ namespace velmora::cli
 {
 
 /** Runs `count` pieces of work on up to `jobs` threads and hands each result to `deliver` on the
-    calling thread in index order, as soon as it and all before it are done. While it waits it
-    calls `waiting` about ten times a second with the fraction of the work done so far (each piece
-    weighted by `weights`). */
+    calling thread in index order, as soon as it and all before it are done. A piece starts only
+    within twice the threads' number of the first one not yet delivered, so that a long piece holds
+    back a bounded number of finished ones (each a copy's open file, say), however many follow it.
+    While it waits it calls `waiting` about ten times a second with the fraction of the work done so
+    far (each piece weighted by `weights`). */
 template <typename Result>
 void runInOrder (const std::vector<double>& weights, int jobs, const std::function<Result (size_t index, const std::function<void (double)>& progress)>& work,
                  const std::function<void (size_t index, Result& result)>& deliver, const std::function<void (double fraction)>& waiting)
@@ -24,8 +26,11 @@ void runInOrder (const std::vector<double>& weights, int jobs, const std::functi
     std::vector<std::optional<Result>> results (count);
     std::unique_ptr<std::atomic<double>[]> fractions (new std::atomic<double>[count]);
     std::mutex lock;
-    std::condition_variable finished;
+    std::condition_variable finished, delivering;
     std::atomic<size_t> next { 0 };
+    size_t delivered = 0; // under the lock
+    const auto threadCount = std::min (count, static_cast<size_t> (std::max (1, jobs)));
+    const size_t window = 2 * threadCount;
 
     for (size_t i = 0; i < count; ++i)
         fractions[i] = 0.0;
@@ -37,6 +42,11 @@ void runInOrder (const std::vector<double>& weights, int jobs, const std::functi
     const auto worker = [&] {
         for (size_t i = next++; i < count; i = next++)
         {
+            {
+                std::unique_lock<std::mutex> guard (lock);
+                delivering.wait (guard, [&] { return i < delivered + window; });
+            }
+
             auto result = work (i, [&fractions, i] (double f) { fractions[i] = f; });
             fractions[i] = 1.0;
             const std::lock_guard<std::mutex> guard (lock);
@@ -46,7 +56,6 @@ void runInOrder (const std::vector<double>& weights, int jobs, const std::functi
     };
 
     std::vector<std::thread> threads;
-    const auto threadCount = std::min (count, static_cast<size_t> (std::max (1, jobs)));
 
     for (size_t t = 0; t < threadCount; ++t)
         threads.emplace_back (worker);
@@ -76,6 +85,12 @@ void runInOrder (const std::vector<double>& weights, int jobs, const std::functi
         results[i].reset();
         guard.unlock();
         deliver (i, result);
+
+        {
+            const std::lock_guard<std::mutex> counted (lock);
+            delivered = i + 1;
+        }
+        delivering.notify_all();
     }
 
     for (auto& t : threads)
