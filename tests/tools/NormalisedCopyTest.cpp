@@ -167,13 +167,14 @@ TEST_F (VelmoraMeterCommand, CopiesStopAtTheCeilingAndKeepTheirTags)
     const auto report = juce::JSON::parse (run.out)["files"][0];
     const auto largest = number (report["target"], "largestGainDb");
     EXPECT_FALSE (static_cast<bool> (report["target"]["withinCeiling"]));
-    EXPECT_NEAR (number (report["copy"], "gainDb"), largest, 0.02);
+    // A twentieth of a dB under the ceiling, so that meters oversampling four times read it under too.
+    EXPECT_NEAR (number (report["copy"], "gainDb"), largest - 0.05, 0.02);
 
     const auto copy = file ("master-normalised.flac");
     EXPECT_EQ (report["copy"]["file"].toString(), copy.getFullPathName());
     const auto metered = meteredCopy (copy);
-    EXPECT_LE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.0);
-    EXPECT_GE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.1);
+    EXPECT_LE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.05);
+    EXPECT_GE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.12);
 
     const TagLib::FileRef copied (copy.getFullPathName().toRawUTF8());
     const auto properties = copied.file()->properties();
@@ -181,7 +182,8 @@ TEST_F (VelmoraMeterCommand, CopiesStopAtTheCeilingAndKeepTheirTags)
     EXPECT_EQ (properties["ARTIST"].toString(), TagLib::String ("Someone"));
     EXPECT_FALSE (properties.contains ("REPLAYGAIN_TRACK_GAIN"));
 
-    // A WAV's broadcast information goes with it.
+    // A WAV's broadcast information goes with it, its loudness fields stating the copy's own
+    // loudness, not the input's.
     SF_INFO info {};
     info.samplerate = 48000;
     info.channels = 1;
@@ -191,18 +193,35 @@ TEST_F (VelmoraMeterCommand, CopiesStopAtTheCeilingAndKeepTheirTags)
     SF_BROADCAST_INFO broadcast {};
     std::strncpy (broadcast.description, "Evening news, take 3", sizeof (broadcast.description));
     std::strncpy (broadcast.originator, "Torresonante", sizeof (broadcast.originator));
+    broadcast.version = 2;
+    broadcast.loudness_value = -1600;
+    broadcast.loudness_range = 300;
+    broadcast.max_true_peak_level = -100;
+    broadcast.max_momentary_loudness = -1200;
+    broadcast.max_shortterm_loudness = -1400;
     sf_command (wav, SFC_SET_BROADCAST_INFO, &broadcast, sizeof (broadcast));
     const auto signal = swellThenSilence (1, -20.0);
     sf_writef_float (wav, signal[0].data(), static_cast<sf_count_t> (signal[0].size()));
     sf_close (wav);
 
     ASSERT_EQ (runMeter ("--target r128 --apply " + path ("bwf.wav")).status, 0);
+    const auto copyReadings = meteredCopy (file ("bwf-normalised.wav"))["loudness"];
     SNDFILE* copiedWav = sf_open (file ("bwf-normalised.wav").getFullPathName().toRawUTF8(), SFM_READ, &info);
     ASSERT_NE (copiedWav, nullptr);
     SF_BROADCAST_INFO copiedBroadcast {};
     EXPECT_EQ (sf_command (copiedWav, SFC_GET_BROADCAST_INFO, &copiedBroadcast, sizeof (copiedBroadcast)), SF_TRUE);
     sf_close (copiedWav);
     EXPECT_STREQ (copiedBroadcast.description, "Evening news, take 3");
+    EXPECT_EQ (copiedBroadcast.version, 2);
+
+    const std::pair<int16_t, const char*> fields[] = { { copiedBroadcast.loudness_value, "integratedLufs" },
+                                                       { copiedBroadcast.loudness_range, "loudnessRangeLu" },
+                                                       { copiedBroadcast.max_true_peak_level, "maximumTruePeakDbtp" },
+                                                       { copiedBroadcast.max_momentary_loudness, "maximumMomentaryLufs" },
+                                                       { copiedBroadcast.max_shortterm_loudness, "maximumShortTermLufs" } };
+    for (const auto& [hundredths, name] : fields)
+        EXPECT_NEAR (hundredths / 100.0, number (copyReadings, name), 0.006) << name;
+    EXPECT_NEAR (copiedBroadcast.loudness_value / 100.0, -23.0, 0.06);
 }
 
 TEST_F (VelmoraMeterCommand, CopiesNeverReplaceAnInputNorEachOther)

@@ -1,4 +1,5 @@
 #include "NormalisedCopy.h"
+#include "BroadcastLoudness.h"
 #include "CopyFormat.h"
 #include "output/SafeOutputFile.h"
 #include "CopyMetadata.h"
@@ -110,16 +111,18 @@ namespace
     }
 
     /** How far a copy misses: the gain to add for its loudness, less what takes its true peak back
-        under the ceiling; none when it reads the loudness wanted within 0.05 LU under the ceiling. */
+        under the ceiling (by the margin); none when it reads the loudness wanted within 0.05 LU
+        under the ceiling. */
     double correctionFor (const MeterReport& copy, double wantedLufs, double ceilingDbtp)
     {
         const auto peak = copy.maximumTruePeak();
+        const double highestPeak = ceilingDbtp - ceilingMarginDb;
 
-        if (peak && *peak > ceilingDbtp)
-            return ceilingDbtp - *peak - 0.01;
+        if (peak && *peak > highestPeak)
+            return highestPeak - *peak - 0.01;
 
         if (copy.integrated && std::abs (*copy.integrated - wantedLufs) > 0.05)
-            return std::min (wantedLufs - *copy.integrated, peak ? ceilingDbtp - *peak : 0.0);
+            return std::min (wantedLufs - *copy.integrated, peak ? highestPeak - *peak : 0.0);
 
         return 0.0;
     }
@@ -176,9 +179,12 @@ std::variant<PreparedCopy, juce::String> prepareNormalisedCopy (const InputItem&
 
         if (correction == 0.0 || pass == passes)
         {
-            if (correction < 0.0 && copy.maximumTruePeak() > settings.ceilingDbtp)
+            if (correction < 0.0 && copy.maximumTruePeak() > settings.ceilingDbtp - ceilingMarginDb)
                 return "no copy: its true peak stays over the " + juce::String (settings.ceilingDbtp, 1) + " dBTP ceiling after " + juce::String (passes)
                     + " tries";
+
+            if (! refreshBroadcastLoudness (file->getDescriptor(), copy))
+                return "no copy: its broadcast information cannot be brought up to date";
 
             report.integrated = copy.integrated;
             report.truePeakDbtp = copy.maximumTruePeak();

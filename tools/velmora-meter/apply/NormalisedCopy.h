@@ -11,6 +11,10 @@
 namespace velmora::cli
 {
 
+/** How far under the ceiling a copy's true peak lands by this meter: the meters delivery checks run,
+    which oversample four times, read a peak up to a few hundredths of a dB higher than this one. */
+inline constexpr double ceilingMarginDb = 0.05;
+
 /** What --apply asks for, the same for every input of a run. */
 struct CopySettings
 {

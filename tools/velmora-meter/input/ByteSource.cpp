@@ -35,6 +35,24 @@ std::unique_ptr<ByteSource> ByteSource::forStream (int descriptor)
     return std::unique_ptr<ByteSource> (new ByteSource (descriptor, -1, descriptor != STDIN_FILENO));
 }
 
+std::unique_ptr<ByteSource> ByteSource::forRedirectedFile()
+{
+    struct stat status
+    {
+    };
+
+    if (fstat (STDIN_FILENO, &status) != 0 || ! S_ISREG (status.st_mode) || lseek (STDIN_FILENO, 0, SEEK_CUR) != 0)
+        return nullptr;
+
+    return std::unique_ptr<ByteSource> (new ByteSource (STDIN_FILENO, static_cast<int64_t> (status.st_size), false));
+}
+
+juce::String ByteSource::placeLostText()
+{
+    return "cannot be read from a stream: its reader had to go back past the first " + juce::String (keptHead >> 20)
+        + " MB kept of it (give the file by name, or redirect the standard input from it)";
+}
+
 ByteSource::ByteSource (int descriptor, int64_t size, bool closeAtEnd) : fd (descriptor), fileSize (size), closeDescriptor (closeAtEnd) {}
 
 ByteSource::~ByteSource()
@@ -142,7 +160,10 @@ bool ByteSource::seek (int64_t target)
     if (target < consumed)
     {
         if (static_cast<int64_t> (head.size()) != consumed)
+        {
+            wentBackTooFar = true;
             return false;
+        }
 
         position = target;
         return true;

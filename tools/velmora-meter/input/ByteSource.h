@@ -25,6 +25,10 @@ public:
     /** A stream on a file descriptor, which it closes at the end unless it is the standard input. */
     static std::unique_ptr<ByteSource> forStream (int descriptor);
 
+    /** The standard input when it is a regular file read from its start (`< file`): read anywhere,
+        as the file is; null otherwise. */
+    static std::unique_ptr<ByteSource> forRedirectedFile();
+
     ~ByteSource();
 
     /** Reads up to `count` bytes at the current position; fewer only at the end, -1 on an error. */
@@ -41,6 +45,13 @@ public:
 
     bool isStream() const noexcept { return fileSize < 0; }
 
+    /** Whether a reader asked a stream to go back to where it no longer can: what it decodes from
+        then on is not the input (libsndfile's Ogg reader looks at the end of a stream and back). */
+    bool couldNotGoBack() const noexcept { return wentBackTooFar; }
+
+    /** Why a stream that could not go back cannot be metered. */
+    static juce::String placeLostText();
+
 private:
     ByteSource (int descriptor, int64_t size, bool closeAtEnd);
 
@@ -49,6 +60,7 @@ private:
     bool closeDescriptor;
     int64_t position = 0;
     int64_t consumed = 0; // stream: bytes taken from the descriptor so far
+    bool wentBackTooFar = false;
     std::vector<uint8_t> head; // stream: its first bytes, while nothing past keptHead has been read
 
     int64_t readStream (uint8_t* into, int64_t count);

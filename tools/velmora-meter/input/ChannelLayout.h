@@ -21,4 +21,8 @@ struct ChannelLayout
     channel count: L R C LFE Ls Rs for 5.1, L R C LFE Lrs Rrs Ls Rs for 7.1, and so on. */
 ChannelLayout channelLayoutFor (int channels, const std::vector<int>& positions);
 
+/** The positions Ogg Vorbis and Ogg Opus (mapping family 1) give their channels, by count: L C R for
+    three, L C R Ls Rs LFE for 5.1, L C R Ls Rs Lrs Rrs LFE for 7.1; empty where none is defined. */
+std::vector<int> vorbisChannelPositions (int channels);
+
 } // namespace velmora::cli

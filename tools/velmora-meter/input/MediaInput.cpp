@@ -41,6 +41,9 @@ namespace
                 if (! decodeMore())
                     return -1;
 
+            if (source->couldNotGoBack())
+                return fail (ByteSource::placeLostText());
+
             const int frames = std::min (count, pendingFrames());
 
             for (size_t c = 0; c < pending.size(); ++c)

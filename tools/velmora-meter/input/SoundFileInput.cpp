@@ -3,6 +3,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace velmora::cli
@@ -38,9 +40,9 @@ namespace
     class SoundFileInput final : public AudioInput
     {
     public:
-        SoundFileInput (SNDFILE* openedFile, const SF_INFO& info, ChannelLayout channelLayout, std::shared_ptr<void> streamSource,
+        SoundFileInput (SNDFILE* openedFile, const SF_INFO& info, ChannelLayout channelLayout, std::shared_ptr<void> streamSource, const ByteSource* bytes,
                         std::optional<DeclaredData> data, juce::int64 fileBytes)
-            : file (openedFile), stream (std::move (streamSource)), declaredData (data), fileSize (fileBytes),
+            : file (openedFile), stream (std::move (streamSource)), streamBytes (bytes), declaredData (data), fileSize (fileBytes),
               estimatedLength ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG), unknownLength (info.frames == SF_COUNT_MAX),
               floatingPoint ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT || (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE)
         {
@@ -58,6 +60,9 @@ namespace
             const int channelCount = getChannelCount();
             interleaved.resize (static_cast<size_t> (count) * static_cast<size_t> (channelCount));
             const auto got = static_cast<int> (sf_readf_float (file, interleaved.data(), count));
+
+            if (streamBytes != nullptr && streamBytes->couldNotGoBack())
+                return fail (ByteSource::placeLostText());
 
             if (sf_error (file) != SF_ERR_NO_ERROR)
                 return fail ("is damaged: decoding stops after " + positionText (seconds (framesRead)) + decoderWords (sf_strerror (file)));
@@ -80,6 +85,7 @@ namespace
     private:
         SNDFILE* file;
         std::shared_ptr<void> stream; // what libsndfile reads a stream through (the callbacks below)
+        const ByteSource* streamBytes; // its bytes, kept by `stream`
         std::optional<DeclaredData> declaredData;
         juce::int64 fileSize;
         bool estimatedLength, unknownLength, floatingPoint;
@@ -189,7 +195,25 @@ namespace
         return refusal ("is damaged, or not in a format that can be read (" + soundFileFormatsText() + ")", false);
     }
 
-    Opening opened (SNDFILE* sound, const SF_INFO& info, std::shared_ptr<void> stream, std::optional<DeclaredData> data, juce::int64 fileSize)
+    /** The channels' positions as the file states them: its channel map (an AIFF's CHAN chunk that
+        libsndfile does not translate gives a map of nothing, which states nothing), Ogg's own order;
+        empty where the file states nothing. */
+    std::vector<int> statedPositions (SNDFILE* sound, const SF_INFO& info)
+    {
+        std::vector<int> map (static_cast<size_t> (info.channels), SF_CHANNEL_MAP_INVALID);
+        const bool mapped = sf_command (sound, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int> (map.size() * sizeof (int))) == SF_TRUE;
+
+        if (mapped && std::any_of (map.begin(), map.end(), [] (int p) { return p != SF_CHANNEL_MAP_INVALID; }))
+            return map;
+
+        if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG)
+            return vorbisChannelPositions (info.channels);
+
+        return {};
+    }
+
+    Opening opened (SNDFILE* sound, const SF_INFO& info, std::shared_ptr<void> stream, const ByteSource* bytes, std::optional<DeclaredData> data,
+                    juce::int64 fileSize)
     {
         if (auto problem = refusalOfShape (info.samplerate, info.channels); problem.isNotEmpty())
         {
@@ -203,11 +227,9 @@ namespace
             return refusal ("declares a negative length");
         }
 
-        std::vector<int> map (static_cast<size_t> (info.channels), 0);
-        const bool mapped = sf_command (sound, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int> (map.size() * sizeof (int))) == SF_TRUE;
-        auto layout = channelLayoutFor (info.channels, mapped ? map : std::vector<int> {});
+        auto layout = channelLayoutFor (info.channels, statedPositions (sound, info));
 
-        return { std::make_unique<SoundFileInput> (sound, info, std::move (layout), std::move (stream), data, fileSize), {}, true };
+        return { std::make_unique<SoundFileInput> (sound, info, std::move (layout), std::move (stream), bytes, data, fileSize), {}, true };
     }
 
     /** A stream as libsndfile reads it. Its length is unknown: libsndfile is told that it ends where
@@ -260,7 +282,7 @@ Opening openSoundFile (const juce::File& file)
     if (sound == nullptr)
         return openingError (sf_error (nullptr));
 
-    return opened (sound, info, nullptr, declaredDataOf (file), file.getSize());
+    return opened (sound, info, nullptr, nullptr, declaredDataOf (file), file.getSize());
 }
 
 Opening openSoundStream (std::shared_ptr<ByteSource> source)
@@ -270,6 +292,8 @@ Opening openSoundStream (std::shared_ptr<ByteSource> source)
 
     if (const auto data = declaredDataOf (*reading->source))
         reading->length = data->start + data->length;
+    else if (! reading->source->isStream())
+        reading->length = reading->source->size();
 
     if (! reading->source->seek (0))
         return refusal ("cannot be read as a stream: its header is longer than the " + juce::String (ByteSource::keptHead >> 20) + " MB kept of it");
@@ -281,7 +305,8 @@ Opening openSoundStream (std::shared_ptr<ByteSource> source)
     if (sound == nullptr)
         return openingError (sf_error (nullptr));
 
-    return opened (sound, info, std::move (reading), std::nullopt, 0);
+    const auto* bytes = reading->source.get();
+    return opened (sound, info, std::move (reading), bytes, std::nullopt, 0);
 }
 
 juce::String soundFileFormatsText() { return "WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus or MP3"; }

@@ -45,7 +45,8 @@ std::optional<double> copyGainFor (const MeterReport& programme, const Options& 
     if (! reached)
         return std::nullopt;
 
-    return reached->withinCeiling ? reached->gainDb : reached->largestGainDb;
+    // Under the ceiling by every common meter, not only at it by this one.
+    return reached->withinCeiling ? reached->gainDb : reached->largestGainDb - ceilingMarginDb;
 }
 
 void prepareCopy (const InputItem& item, const MeterReport& programme, const Options& options, const CopySettings& settings, Finished& finished)
