@@ -256,3 +256,30 @@ TEST_F (VelmoraMeterCommand, AFolderIsReportedFileByFileInEveryOutput)
     EXPECT_EQ (juce::StringArray::fromLines (skipping.out.trim()).size(), 6);
     EXPECT_FALSE (skipping.out.contains ("cover.jpg") || skipping.out.contains ("notes.txt") || skipping.err.contains ("cover.jpg"));
 }
+
+TEST_F (VelmoraMeterCommand, FilesOpenedAtOnceEachGetTheirOwnReason)
+{
+    // Damaged files of two formats opened on many threads at once: each is named with what is wrong
+    // with its own format, never another's.
+    juce::String arguments;
+    for (int i = 0; i < 24; ++i)
+        for (const auto& [extension, format] :
+             { std::pair<const char*, int> { "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 }, { "rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24 } })
+        {
+            const auto bad = folder.getChildFile (juce::String (i) + "." + extension);
+            ASSERT_TRUE (writeSound (bad, tone ({ -20.0 }, 0.5), format));
+            cut (bad, 30);
+            arguments << bad.getFullPathName().quoted() << " ";
+        }
+
+    const auto run = runMeter ("--jobs 8 --csv - " + arguments);
+    EXPECT_EQ (run.status, 1);
+    const auto lines = juce::StringArray::fromLines (run.out.trim());
+    ASSERT_EQ (lines.size(), 1 + 48) << run.out;
+
+    for (int i = 1; i < lines.size(); ++i)
+    {
+        const bool wav = lines[i].contains (".wav\"");
+        EXPECT_TRUE (lines[i].contains (wav ? "Error in WAV file" : "Error in RF64 file")) << lines[i];
+    }
+}

@@ -6,6 +6,7 @@
 #include "TpdfQuantiser.h"
 
 #include "input/OpenInput.h"
+#include "input/SoundFileOpening.h"
 #include "metering/FileMetering.h"
 
 #include <sndfile.h>
@@ -77,10 +78,13 @@ namespace
         if (! file.open())
             return "the copy cannot be made there: " + file.getError();
 
+        std::unique_lock<std::mutex> opening (soundFileOpening());
         SNDFILE* copy = sf_open_fd (file.getDescriptor(), SFM_WRITE, &info, SF_FALSE);
 
         if (copy == nullptr)
             return juce::String ("the copy cannot be written (") + sf_strerror (nullptr) + ")";
+
+        opening.unlock();
 
         describeCopy (copy, input, item.file, format);
         auto problem = writeSamples (input, copy, gainDb, format.integerBits);

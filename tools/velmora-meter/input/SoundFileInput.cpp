@@ -1,4 +1,5 @@
 #include "SoundFileInput.h"
+#include "SoundFileOpening.h"
 #include "DeclaredData.h"
 
 #include <sndfile.h>
@@ -176,10 +177,9 @@ namespace
 
     Opening refusal (const juce::String& problem, bool recognised = true) { return { nullptr, problem, recognised }; }
 
-    Opening openingError (int code)
+    /** Why an open failed: libsndfile's code and words, read under the opening lock. */
+    Opening openingError (int code, const juce::String& words)
     {
-        const auto words = juce::String (sf_strerror (nullptr)).trim();
-
         if (code == SF_ERR_UNRECOGNISED_FORMAT)
             return refusal ("is not in a format libsndfile reads", false);
 
@@ -277,10 +277,13 @@ namespace
 Opening openSoundFile (const juce::File& file)
 {
     SF_INFO info {};
+    std::unique_lock<std::mutex> opening (soundFileOpening());
     SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
 
     if (sound == nullptr)
-        return openingError (sf_error (nullptr));
+        return openingError (sf_error (nullptr), juce::String (sf_strerror (nullptr)).trim());
+
+    opening.unlock();
 
     return opened (sound, info, nullptr, nullptr, declaredDataOf (file), file.getSize());
 }
@@ -300,10 +303,13 @@ Opening openSoundStream (std::shared_ptr<ByteSource> source)
 
     static SF_VIRTUAL_IO callbacks { streamLength, streamSeek, streamRead, nullptr, streamTell };
     SF_INFO info {};
+    std::unique_lock<std::mutex> opening (soundFileOpening());
     SNDFILE* sound = sf_open_virtual (&callbacks, SFM_READ, &info, reading.get());
 
     if (sound == nullptr)
-        return openingError (sf_error (nullptr));
+        return openingError (sf_error (nullptr), juce::String (sf_strerror (nullptr)).trim());
+
+    opening.unlock();
 
     const auto* bytes = reading->source.get();
     return opened (sound, info, std::move (reading), bytes, std::nullopt, 0);

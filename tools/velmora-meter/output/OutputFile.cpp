@@ -99,6 +99,10 @@ bool OutputFile::open()
             return fail ("it is a symbolic link to nothing");
     }
 
+    // A report goes into a folder that is there: a mistyped folder is not made.
+    if (! destination.getParentDirectory().isDirectory())
+        return fail ("its folder " + destination.getParentDirectory().getFullPathName() + " does not exist");
+
     regular = std::make_unique<SafeOutputFile> (destination);
 
     if (! regular->open())

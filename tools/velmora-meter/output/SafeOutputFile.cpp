@@ -43,7 +43,8 @@ bool SafeOutputFile::open()
 {
     const auto folder = destination.getParentDirectory();
 
-    if (! folder.isDirectory() && ! folder.createDirectory())
+    // Copies written at once may make their folder at once: one of them makes it.
+    if (! folder.isDirectory() && ! folder.createDirectory() && ! folder.isDirectory())
         return fail ("its folder cannot be made");
 
     descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
