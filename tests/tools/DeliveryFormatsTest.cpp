@@ -149,3 +149,52 @@ TEST_F (VelmoraMeterCommand, StreamChoosesAmongAContainersAudioStreams)
     EXPECT_TRUE (missing.err.contains ("two.mkv: has 2 audio streams, not the 3 --stream asks for")) << missing.err;
     EXPECT_TRUE (missing.err.contains ("loud.wav: has one audio stream, not the 3 --stream asks for")) << missing.err;
 }
+
+TEST_F (VelmoraMeterCommand, FiveOneReadsTheSameInEveryContainerItsChannelsWhereTheyAre)
+{
+    // Five channels of 997 Hz and a loud 50 Hz LFE, as a WAV in the usual order (L R C LFE Ls Rs).
+    // Each container stores them in its own order (Ogg: L C R Ls Rs LFE) and says so in its own way;
+    // read anywhere else, the LFE would be weighed as a front channel and read some 10 LU louder.
+    const double rate = 48000.0;
+    Channels signal (6, std::vector<float> (static_cast<size_t> (samplesFor (rate, 8.0))));
+    for (size_t n = 0; n < signal[0].size(); ++n)
+        for (size_t c = 0; c < 6; ++c)
+            signal[c][n] = c == 3 ? static_cast<float> (fromDecibels (-6.0) * std::sin (2.0 * pi * 50.0 * static_cast<double> (n) / rate))
+                                  : static_cast<float> (fromDecibels (-26.0) * std::sin (2.0 * pi * 997.0 * static_cast<double> (n) / rate));
+    ASSERT_TRUE (writeSound (file ("source.wav"), signal, SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+
+    const auto wav = json (path ("source.wav"))["files"][0];
+    ASSERT_EQ (layoutOf (wav), "L R C LFE Ls Rs");
+    const double expected = number (wav["loudness"], "integratedLufs");
+
+    const std::pair<const char*, const char*> containers[] = {
+        { "wavex.wav", "-c:a pcm_s24le -rf64 never -write_bext 0" },
+        { "take.flac", "-c:a flac" },
+        { "take.ogg", "-c:a libvorbis -q:a 6" },
+        { "take.opus", "-c:a libopus -b:a 384k -mapping_family 1" },
+        { "take.aiff", "-c:a pcm_s24be" },
+        { "take.caf", "-c:a pcm_s24le" },
+        { "take.w64", "-c:a pcm_s24le" },
+        { "take.mkv", "-c:a flac" },
+        { "take.m4a", "-c:a aac -b:a 384k" },
+        { "take.ac3", "-c:a ac3 -b:a 448k" },
+        { "take.wv", "-c:a wavpack" },
+    };
+
+    for (const auto& [name, coding] : containers)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_EQ (runShell ("ffmpeg -nostdin -loglevel error -channel_layout 5.1 -i " + path ("source.wav") + " " + coding + " -y " + path (name)).status, 0);
+        const auto report = json (path (name))["files"][0];
+        EXPECT_NEAR (number (report["loudness"], "integratedLufs"), expected, 0.1);
+
+        // Every position once, and the LFE's name on the loud channel.
+        auto names = juce::StringArray::fromTokens (layoutOf (report), " ", "");
+        const auto lfe = names.indexOf ("LFE");
+        ASSERT_GE (lfe, 0) << layoutOf (report);
+        EXPECT_GT (number (report["channelTruePeaks"][lfe], "maximumTruePeakDbtp"), -10.0); // the others peak at -26
+        EXPECT_LT (number (report["channelTruePeaks"][lfe == 0 ? 1 : 0], "maximumTruePeakDbtp"), -20.0);
+        names.sort (false);
+        EXPECT_EQ (names.joinIntoString (" "), "C L LFE Ls R Rs");
+    }
+}

@@ -3,7 +3,6 @@
 #include "SoundFileInput.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,21 +49,11 @@ namespace
         if (source->read (&first, 1) <= 0)
             return refused ("is empty");
 
-        char magic[4] {};
         source->seek (0);
-        const bool ogg = source->read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
-        source->seek (0);
+        auto sound = openSoundStream (source);
 
-        // libsndfile's Ogg reader looks at a stream's end and back: FFmpeg's libraries read Ogg
-        // through from the start.
-        Opening sound { nullptr, {}, false, false };
-        if (! ogg || ! source->isStream())
-        {
-            sound = openSoundStream (source);
-
-            if (sound.input != nullptr)
-                return accepted (std::move (sound), audioStream, false);
-        }
+        if (sound.input != nullptr)
+            return accepted (std::move (sound), audioStream, false);
 
         // FFmpeg's libraries look at what libsndfile cannot read, from the start again.
         if (! source->seek (0))

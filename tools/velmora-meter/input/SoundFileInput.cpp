@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <cmath>
 
@@ -242,6 +243,7 @@ namespace
         std::shared_ptr<ByteSource> source;
         int64_t length = INT64_MAX / 4;
         int64_t position = 0;
+        bool readsInOrder = false; // Ogg: a jump ahead finds nothing
     };
 
     sf_count_t streamLength (void* reading) { return static_cast<StreamReading*> (reading)->length; }
@@ -262,6 +264,11 @@ namespace
     {
         auto& reading = *static_cast<StreamReading*> (opaque);
         const auto wanted = std::min<int64_t> (count, reading.length - reading.position);
+
+        // libsndfile's Ogg reader looks for the last page before it decodes the first: on a stream
+        // it finds nothing there, rather than reading through everything it would have to go back over.
+        if (reading.readsInOrder && reading.source->isStream() && reading.position > reading.source->tell())
+            return 0;
 
         if (wanted <= 0 || (reading.source->tell() != reading.position && ! reading.source->seek (reading.position)))
             return 0;
@@ -300,6 +307,10 @@ Opening openSoundStream (std::shared_ptr<ByteSource> source)
 
     if (! reading->source->seek (0))
         return refusal ("cannot be read as a stream: its header is longer than the " + juce::String (ByteSource::keptHead >> 20) + " MB kept of it");
+
+    char magic[4] {};
+    reading->readsInOrder = reading->source->read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
+    reading->source->seek (0);
 
     static SF_VIRTUAL_IO callbacks { streamLength, streamSeek, streamRead, nullptr, streamTell };
     SF_INFO info {};
