@@ -177,3 +177,69 @@ TEST_F (VelmoraMeterCommand, ScanSpreadOverTwoSshMachinesReportsAsOneRun)
     EXPECT_TRUE (first.stopAndReadLog().contains ("Accepted publickey"));
     EXPECT_TRUE (second.stopAndReadLog().contains ("Accepted publickey"));
 }
+
+TEST_F (VelmoraMeterCommand, ASpreadScanLosesNoFileAndMissesNoBatch)
+{
+    // A "machine" that sees the very files the scan lists (an ssh login to this machine, as a
+    // machine sharing the home folder or the storage would): --transfer copies into a folder of its
+    // own there and removes only that.
+    const auto media = folder.getChildFile ("media");
+    const auto reel = media.getChildFile ("reel");
+    writeReel (reel);
+    reel.getChildFile (".hidden.wav").replaceWithText ("not listed");
+    const auto live = media.getChildFile ("-live");
+    live.createDirectory();
+    ASSERT_TRUE (reel.getChildFile ("take-1.wav").copyFileTo (live.getChildFile ("take.wav")));
+    ASSERT_TRUE (reel.getChildFile ("take-2.flac").createSymbolicLink (live.getChildFile ("linked.flac"), true));
+    ASSERT_TRUE (reel.copyDirectoryTo (media.getChildFile (".archive")));
+
+    const auto checksums = [&media] {
+        return runShell ("cd " + media.getFullPathName().quoted() + " && find . -type f -print0 | sort -z | xargs -0 md5sum").out;
+    };
+    const auto before = checksums();
+    ASSERT_TRUE (before.contains ("reel/take-6.ogg")) << before;
+
+    const auto key = folder.getChildFile ("client-key");
+    ASSERT_EQ (runShell ("ssh-keygen -q -t ed25519 -N '' -f " + key.getFullPathName().quoted()).status, 0);
+    LoopbackSshServer machine (folder, key);
+    ASSERT_TRUE (machine.answers (key)) << "sshd does not answer on the loopback address";
+
+    const auto meter = juce::String (VELMORA_METER_EXECUTABLE).quoted();
+    const auto spreadScan =
+        "cd " + media.getFullPathName().quoted() + " && " + juce::String (VELMORA_SPREAD_SCAN).quoted() + " --per-call 2 --merge-with " + meter;
+    const auto spread = [&] (const juce::String& options, const juce::String& inputs) {
+        return runShell (spreadScan + " -S " + machine.login (key).quoted() + " --meter " + meter + " " + options + " -- " + inputs + " </dev/null");
+    };
+
+    const auto transferred = spread ("--json --transfer", reel.getFullPathName().quoted() + " " + live.getFullPathName().quoted());
+    EXPECT_EQ (transferred.status, 1) << transferred.err; // the notes are not audio
+    EXPECT_TRUE (transferred.err.contains ("notes.txt: is not audio")) << transferred.err;
+    EXPECT_EQ (checksums(), before);
+    const auto files = juce::JSON::parse (transferred.out)["files"];
+    ASSERT_TRUE (files.isArray()) << transferred.out << transferred.err;
+    EXPECT_EQ (files.size(), 8); // six takes of the reel and two of -live, the link among them
+    for (const auto& f : *files.getArray())
+        EXPECT_FALSE (f["file"].toString().contains (".hidden")) << f["file"].toString();
+
+    // Folders given by names that begin with . or - are listed; hidden files in them are not.
+    const auto hidden = spread ("--json", ".archive -live");
+    EXPECT_EQ (juce::JSON::parse (hidden.out)["files"].size(), 8) << hidden.out << hidden.err;
+
+    // A batch killed by a signal is named, and the scan is not whole.
+    const auto killer = folder.getChildFile ("killed-meter");
+    killer.replaceWithText ("#!/bin/sh\nkill -9 $$\n", false, false, "\n");
+    ASSERT_TRUE (killer.setExecutePermission (true));
+    const auto killed = runShell (spreadScan + " -S : --meter " + killer.getFullPathName().quoted() + " -- reel </dev/null");
+    EXPECT_EQ (killed.status, 1);
+    EXPECT_TRUE (killed.err.contains ("signal 9, and its files are not in the summary")) << killed.err;
+
+    // An album is one run's, never a batch's; nor are copies or tags written into transferred files.
+    for (const auto* options : { "--album", "--tag --transfer", "--apply --target r128 --transfer" })
+    {
+        SCOPED_TRACE (options);
+        const auto refused = spread (options, "reel");
+        EXPECT_EQ (refused.status, 2);
+        EXPECT_TRUE (refused.err.startsWith ("spread-scan: --")) << refused.err;
+    }
+    EXPECT_EQ (checksums(), before);
+}
