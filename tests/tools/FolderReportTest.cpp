@@ -77,11 +77,11 @@ TEST_F (VelmoraMeterCommand, DamagedFilesOfEachFormatAreNamedWithTheirReasonWhil
         EXPECT_TRUE (good[1].isEmpty()) << good[1];
         EXPECT_NEAR (good[5].getDoubleValue(), -20.0, 0.3) << lines[1 + 2 * i];
 
-        // The damaged one is named with its reason, on the error output too; a truncated one is
-        // metered to where it ends as well.
+        // The damaged one is named with its reason, on the error output too; one whose samples
+        // begin is metered to where they end or break off as well.
         EXPECT_TRUE (bad.contains (juce::String ("bad.") + c.extension) && bad.contains (c.reason)) << bad;
         const auto badFields = juce::StringArray::fromTokens (bad, ",", "\"");
-        EXPECT_EQ (badFields[4].isNotEmpty(), juce::String (c.reason).contains ("truncated")) << bad;
+        EXPECT_EQ (badFields[4].isNotEmpty(), c.damage != headerCut) << bad;
         const auto errorLine =
             run.err.fromFirstOccurrenceOf (juce::String ("bad.") + c.extension + ": ", false, false).upToFirstOccurrenceOf ("\n", false, false);
         EXPECT_TRUE (errorLine.contains (c.reason)) << run.err;
@@ -281,5 +281,77 @@ TEST_F (VelmoraMeterCommand, FilesOpenedAtOnceEachGetTheirOwnReason)
     {
         const bool wav = lines[i].contains (".wav\"");
         EXPECT_TRUE (lines[i].contains (wav ? "Error in WAV file" : "Error in RF64 file")) << lines[i];
+    }
+}
+
+TEST_F (VelmoraMeterCommand, CutAndDamagedFilesAreMeteredToTheirLastGoodSampleAndSaySo)
+{
+    // Twenty seconds of tone in each format, cut at half its bytes, and with 4 KiB of garbage at
+    // half (where the format can tell: PCM takes any bytes as samples). Each reads the whole file's
+    // loudness over what it holds, flagged, the place named.
+    struct Case
+    {
+        const char* extension;
+        const char* coding;
+        const char* cut; // what the cut one says
+        const char* damaged; // what the damaged one says; null where garbage reads as samples
+    };
+    const Case cases[] = {
+        { "wav", "-c:a pcm_s16le", "is truncated: it ends after 10.000 s of the 20.000 s", nullptr },
+        { "flac", "-c:a flac", "is damaged: decoding stops after", "is damaged: decoding stops after" },
+        { "ogg", "-c:a libvorbis", "is truncated: its stream breaks off after", "of its 20.000 s cannot be decoded" },
+        { "opus", "-c:a libopus", "is truncated: its stream breaks off after", "of its 20.000 s cannot be decoded" },
+        { "mp3", "-c:a libmp3lame", "is truncated: it ends after", "is damaged: decoding stops after" },
+        { "m4a", "-c:a aac -movflags +faststart", "is truncated: it ends after", "is damaged: at " },
+        { "mka", "-c:a flac", "is truncated: it ends after", "is damaged: at " },
+        { "wv", "-c:a wavpack", "is truncated: it ends after 10.000 s of the 20.000 s", "is damaged: at " },
+    };
+
+    const auto source = file ("tone.wav");
+    ASSERT_TRUE (writeSound (source, tone ({ -20.0, -20.0 }, 20.0, 48000.0, 0.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.extension);
+        const auto whole = file ((juce::String ("whole.") + c.extension).toRawUTF8());
+        ASSERT_EQ (
+            runShell ("ffmpeg -nostdin -loglevel error -i " + source.getFullPathName().quoted() + " " + c.coding + " -y " + whole.getFullPathName().quoted())
+                .status,
+            0);
+
+        const auto wholeFiles = juce::JSON::parse (runMeter ("--json " + whole.getFullPathName().quoted()).out)["files"];
+        ASSERT_EQ (wholeFiles.size(), 1);
+        const double steady = number (wholeFiles[0]["loudness"], "integratedLufs");
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (whole.loadFileAsData (bytes));
+        const auto half = bytes.getSize() / 2;
+
+        const auto cut = file ((juce::String ("cut.") + c.extension).toRawUTF8());
+        cut.replaceWithData (bytes.getData(), half);
+
+        const auto damaged = file ((juce::String ("damaged.") + c.extension).toRawUTF8());
+        juce::Random garbage (7);
+        for (size_t k = half; k < std::min (bytes.getSize(), half + 4096); ++k)
+            bytes[k] = static_cast<char> (garbage.nextInt (256));
+        damaged.replaceWithData (bytes.getData(), bytes.getSize());
+
+        for (const auto& [f, said] : { std::pair<juce::File, const char*> { cut, c.cut }, { damaged, c.damaged } })
+        {
+            if (said == nullptr)
+                continue;
+
+            SCOPED_TRACE (f.getFileName());
+            const auto run = runMeter ("--json " + f.getFullPathName().quoted());
+            EXPECT_EQ (run.status, 1);
+            EXPECT_TRUE (run.err.contains (said) && run.err.contains (" s") && run.err.contains ("(metered to there)")) << run.err;
+
+            const auto files = juce::JSON::parse (run.out)["files"];
+            ASSERT_EQ (files.size(), 1) << run.out;
+            const double seconds = number (files[0], "seconds");
+            EXPECT_GT (seconds, f == cut ? 8.0 : 9.0);
+            EXPECT_LT (seconds, f == cut ? 10.5 : 19.5);
+            EXPECT_NEAR (number (files[0]["loudness"], "integratedLufs"), steady, 0.05);
+        }
     }
 }

@@ -37,7 +37,7 @@ namespace
         {
             const int got = input.read (pointers.data(), chunkFrames);
 
-            if (got < 0)
+            if (got < 0 || input.getError().isNotEmpty())
                 return "the input " + input.getError();
 
             for (size_t n = 0; n < static_cast<size_t> (got); ++n)

@@ -14,7 +14,9 @@ public:
     virtual ~AudioInput() = default;
 
     /** Reads up to `count` frames into one buffer per channel. Returns the frames read: fewer than
-        asked only at the end; -1 when the rest cannot be decoded (getError says why). */
+        asked only at the end; -1 when the rest cannot be decoded (getError says why). Where the
+        decoding breaks off inside the input, the frames before the place come first, with
+        getError set: the input ends there. */
     virtual int read (float* const* channels, int count) = 0;
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -25,6 +27,9 @@ public:
     juce::int64 getDeclaredFrames() const noexcept { return declaredFrames; }
 
     const juce::String& getError() const noexcept { return error; }
+
+    /** Whether nothing decoded can be trusted (not only what comes after the place of an error). */
+    bool failedWhole() const noexcept { return wholeFailure; }
 
     /** What the samples were, for a copy of them: the libsndfile format (SF_FORMAT_ values) of a
         file libsndfile reads, else 0; and the bits of an integer coding without loss (16, 24, 32),
@@ -42,11 +47,18 @@ protected:
     juce::int64 declaredFrames = 0;
     juce::String error, truncation;
     int soundFileFormat = 0, integerBits = 0;
+    bool wholeFailure = false;
 
     int fail (const juce::String& reason)
     {
         error = reason;
         return -1;
+    }
+
+    int failWhole (const juce::String& reason)
+    {
+        wholeFailure = true;
+        return fail (reason);
     }
 };
 

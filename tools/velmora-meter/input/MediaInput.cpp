@@ -37,14 +37,21 @@ namespace
 
         int read (float* const* channels, int count) override
         {
-            while (pendingFrames() < count && ! ended)
+            if (source->isStream() && source->couldNotGoBack())
+                return failWhole (ByteSource::placeLostText());
+
+            // What was decoded before a break comes first; the break (getError) ends the input.
+            while (pendingFrames() < count && ! ended && error.isEmpty())
                 if (! decodeMore())
-                    return -1;
+                    break;
 
             if (source->couldNotGoBack())
-                return fail (ByteSource::placeLostText());
+                return failWhole (ByteSource::placeLostText());
 
             const int frames = std::min (count, pendingFrames());
+
+            if (frames == 0 && error.isNotEmpty())
+                return -1;
 
             for (size_t c = 0; c < pending.size(); ++c)
                 std::copy_n (pending[c].begin() + static_cast<std::ptrdiff_t> (pendingStart), frames, channels[c]);
@@ -52,7 +59,7 @@ namespace
             pendingStart += static_cast<size_t> (frames);
             framesRead += frames;
 
-            if (frames < count)
+            if (frames < count && error.isEmpty())
                 noteTheEnd();
 
             return frames;
@@ -76,6 +83,17 @@ namespace
         {
             fail (reason);
             return false;
+        }
+
+        /** Whether the file's bytes have all been read: a packet that breaks off there is where a
+            file cut short ends, not damage inside it (told by its length, as for the other formats). */
+        bool cutShort() const { return ! source->isStream() && source->tell() >= source->size(); }
+
+        /** The input ends at the packet that broke off. */
+        bool endHere()
+        {
+            ended = true;
+            return true;
         }
 
         int pendingFrames() const noexcept { return pending.empty() ? 0 : static_cast<int> (pending[0].size() - pendingStart); }
@@ -194,7 +212,8 @@ namespace
 
             // Past the length it declares, what the container cannot read is the end: a tag after
             // the audio, which a stream cannot look ahead to.
-            if (code == AVERROR_EOF || (code < 0 && declaredFrames > 0 && framesDecoded >= declaredFrames))
+            // A file cut short ends where its bytes do: what is missing is told by its length.
+            if (code == AVERROR_EOF || (code < 0 && cutShort()) || (code < 0 && declaredFrames > 0 && framesDecoded >= declaredFrames))
             {
                 draining = true;
                 av().avcodec_send_packet (decoder.get(), nullptr);
@@ -215,7 +234,7 @@ namespace
                 av().av_packet_unref (packet.get());
 
                 if (sent < 0 && sent != AVERROR (EAGAIN))
-                    return stop ("is damaged: at " + at() + " its audio cannot be decoded" + wordsFor (sent));
+                    return cutShort() ? endHere() : stop ("is damaged: at " + at() + " its audio cannot be decoded" + wordsFor (sent));
             }
         }
 
@@ -239,7 +258,7 @@ namespace
             }
 
             if (code < 0)
-                return stop ("is damaged: at " + at() + " its audio cannot be decoded" + wordsFor (code));
+                return cutShort() ? endHere() : stop ("is damaged: at " + at() + " its audio cannot be decoded" + wordsFor (code));
 
             const bool taken = take (*frame);
             av().av_frame_unref (frame.get());

@@ -61,20 +61,30 @@ namespace
         {
             const int channelCount = getChannelCount();
             interleaved.resize (static_cast<size_t> (count) * static_cast<size_t> (channelCount));
+            if (error.isNotEmpty())
+                return -1;
+
             const auto got = static_cast<int> (sf_readf_float (file, interleaved.data(), count));
 
             if (streamBytes != nullptr && streamBytes->couldNotGoBack())
-                return fail (ByteSource::placeLostText());
+                return failWhole (ByteSource::placeLostText());
+
+            const auto good = std::max<int> (0, got);
 
             if (sf_error (file) != SF_ERR_NO_ERROR)
-                return fail ("is damaged: decoding stops after " + positionText (seconds (framesRead)) + decoderWords (sf_strerror (file)));
+                return brokenAfter (channels, good,
+                                    "is damaged: decoding stops after " + positionText (seconds (framesRead + good)) + decoderWords (sf_strerror (file)));
 
             deinterleave (channels, got, channelCount);
 
             if (floatingPoint)
                 if (const int wild = firstWildSample (channels, got, channelCount); wild >= 0)
-                    return fail ("is damaged: at " + positionText (seconds (framesRead + wild))
-                                 + " it holds samples that are not numbers or lie 60 dB or more over full scale");
+                {
+                    framesRead += wild;
+                    fail ("is damaged: at " + positionText (seconds (framesRead))
+                          + " it holds samples that are not numbers or lie 60 dB or more over full scale");
+                    return wild > 0 ? wild : -1;
+                }
 
             framesRead += got;
 
@@ -85,6 +95,15 @@ namespace
         }
 
     private:
+        /** The good frames before a break, then the reason (-1 when there are none). */
+        int brokenAfter (float* const* channels, int good, const juce::String& reason)
+        {
+            deinterleave (channels, good, getChannelCount());
+            framesRead += good;
+            fail (reason);
+            return good > 0 ? good : -1;
+        }
+
         SNDFILE* file;
         std::shared_ptr<void> stream; // what libsndfile reads a stream through (the callbacks below)
         const ByteSource* streamBytes; // its bytes, kept by `stream`
@@ -123,7 +142,12 @@ namespace
 
             const auto expected = estimatedLength ? static_cast<juce::int64> (0.99 * static_cast<double> (declaredFrames)) : declaredFrames;
 
-            if (framesRead < expected)
+            // An Ogg file's length is its last page's: one that has its last page and holds less
+            // lost pages inside, which the decoder passed over.
+            if (framesRead < expected && (soundFileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG)
+                fail ("is damaged: " + positionText (seconds (declaredFrames - framesRead)) + " of its " + positionText (seconds (declaredFrames))
+                      + " cannot be decoded (pages inside it are broken; " + held + " read)");
+            else if (framesRead < expected)
                 truncation = "it ends after " + held + " of the " + positionText (seconds (declaredFrames)) + " it declares";
         }
 

@@ -38,8 +38,12 @@ std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const ju
     {
         const int got = input.read (decoded.channels(), decodeFrames);
 
-        if (got < 0)
+        // Damage after some of the programme: metered to there, and said.
+        if (got < 0 && (metering.getPosition() == 0 || input.failedWhole()))
             return input.getError();
+
+        if (got < 0)
+            break;
 
         metering.feed (decoded.channels(), got);
 
@@ -52,6 +56,7 @@ std::variant<MeteredInput, juce::String> meterInput (AudioInput& input, const ju
 
     auto metered = metering.finish (name);
     metered.report.truncation = input.getTruncation();
+    metered.report.damage = input.getError();
     metered.soundFileFormat = input.getSoundFileFormat();
     return metered;
 }

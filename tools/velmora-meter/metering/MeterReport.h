@@ -35,6 +35,7 @@ struct MeterReport
     int channels = 0;
     double seconds = 0.0;
     juce::String truncation; // how it falls short of the length it declares, if it does
+    juce::String damage; // where and why decoding stopped inside it, if it did: the readings are of what came before
     std::optional<double> integrated; // LUFS, from the gating blocks' powers
     std::optional<double> rangeLow; // LUFS: short-term loudness at the 10th percentile
     std::optional<double> rangeHigh; // LUFS: at the 95th percentile

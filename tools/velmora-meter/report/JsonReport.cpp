@@ -99,6 +99,9 @@ namespace
         if (report.truncation.isNotEmpty())
             file->setProperty ("truncated", report.truncation);
 
+        if (report.damage.isNotEmpty())
+            file->setProperty ("damaged", report.damage);
+
         file->setProperty ("loudness", loudnessJson (report));
         file->setProperty ("target", targetJson (report, settings));
 

@@ -51,6 +51,7 @@ namespace
         r.channels = static_cast<int> (std::clamp (number (line, "channels").value_or (0.0), 0.0, 1024.0));
         r.seconds = number (line, "seconds").value_or (0.0);
         r.truncation = text (line, "truncated");
+        r.damage = text (line, "damaged");
         r.integrated = number (*loudness, "integratedLufs");
         r.rangeLow = number (*loudness, "loudnessRangeLowLufs");
         r.rangeHigh = number (*loudness, "loudnessRangeHighLufs");

@@ -129,7 +129,9 @@ juce::String formatText (const MeterOutcome& outcome, const ReportSettings& sett
     juce::String text;
     text << report.source << "\n"
          << "  " << juce::String (report.sampleRate, 0) << " Hz, " << channelsText (report) << ", " << juce::String (report.seconds, 1) << " s\n"
-         << (report.truncation.isNotEmpty() ? "  truncated: " + report.truncation + "\n" : juce::String()) << loudnessLines (report, settings);
+         << (report.truncation.isNotEmpty() ? "  truncated: " + report.truncation + "\n" : juce::String())
+         << (report.damage.isNotEmpty() ? "  damaged: " + report.damage.fromFirstOccurrenceOf ("is damaged: ", false, false) + "\n" : juce::String())
+         << loudnessLines (report, settings);
 
     if (outcome.copy)
         text << line ("Normalised copy", copyText (*outcome.copy));
@@ -189,6 +191,9 @@ namespace
 
         if (r.truncation.isNotEmpty())
             text << "  truncated";
+
+        if (r.damage.isNotEmpty())
+            text << "  damaged";
 
         return text + "\n";
     }

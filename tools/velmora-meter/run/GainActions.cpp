@@ -54,6 +54,12 @@ void prepareCopy (const InputItem& item, const MeterReport& programme, const Opt
     auto& outcome = finished.outcome;
     const auto gain = copyGainFor (programme, options);
 
+    if (outcome.report->damage.isNotEmpty())
+    {
+        outcome.errors.push_back ({ item.name, "no copy: it is damaged, and a copy would end where its decoding stops" });
+        return;
+    }
+
     if (! gain || ! outcome.report->integrated)
     {
         outcome.errors.push_back ({ item.name, "no copy: it has no integrated loudness (silent, or shorter than 400 ms) to bring to the target" });
@@ -100,6 +106,12 @@ void tagInput (const InputItem& item, int soundFileFormat, const std::optional<M
     if (! item.regularFile)
     {
         outcome.errors.push_back ({ item.name, "not tagged: it is not a regular file (a FIFO, a device or a socket), which holds no tags" });
+        return;
+    }
+
+    if (report.damage.isNotEmpty())
+    {
+        outcome.errors.push_back ({ item.name, "not tagged: it is damaged, and its readings stop where its decoding does" });
         return;
     }
 

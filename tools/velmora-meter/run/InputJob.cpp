@@ -95,6 +95,9 @@ Finished meterOneInput (const InputItem& item, const Options& options, bool seve
     if (const auto& truncation = finished.metered->report.truncation; truncation.isNotEmpty())
         errors.insert (errors.begin(), { item.name, "is truncated: " + truncation + " (metered to there)" });
 
+    if (const auto& damage = finished.metered->report.damage; damage.isNotEmpty())
+        errors.insert (errors.begin(), { item.name, damage + " (metered to there)" });
+
     finished.outcome.report = finished.metered->report;
     return finished;
 }
