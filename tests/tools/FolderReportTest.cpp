@@ -355,3 +355,28 @@ TEST_F (VelmoraMeterCommand, CutAndDamagedFilesAreMeteredToTheirLastGoodSampleAn
         }
     }
 }
+
+TEST_F (VelmoraMeterCommand, ControlCharactersInNamesAreShownNotObeyed)
+{
+    // A name with a terminal's escape (set the title) and a bell, metered and merged: shown as \xNN
+    // in the text report, the summary and the error output, never written raw.
+    const juce::String evil = juce::String ("take") + juce::String::charToString (0x1b) + "]0;owned" + juce::String::charToString (0x07) + ".wav";
+    ASSERT_TRUE (writeSound (folder.getChildFile (evil), tone ({ -20.0, -20.0 }, 1.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    folder.getChildFile (juce::String ("bad") + juce::String::charToString (0x1b) + "[2J.wav").replaceWithText ("not audio");
+
+    const auto run = runMeter (folder.getFullPathName().quoted());
+    EXPECT_EQ (run.status, 1);
+    for (const auto& text : { run.out, run.err })
+    {
+        EXPECT_FALSE (text.containsChar (0x1b) || text.containsChar (0x07)) << text;
+        EXPECT_TRUE (text.contains ("\\x1b")) << text;
+    }
+    EXPECT_TRUE (run.out.contains ("take\\x1b]0;owned\\x07.wav")) << run.out;
+
+    // The same names come back from JSON Lines merged into a summary.
+    const auto lines = runMeter ("--jsonl - " + folder.getFullPathName().quoted()).out;
+    file ("runs.jsonl").replaceWithText (lines, false, false, "\n");
+    const auto summary = runMeter ("--merge " + path ("runs.jsonl"));
+    EXPECT_FALSE (summary.out.containsChar (0x1b) || summary.err.containsChar (0x1b)) << summary.out << summary.err;
+    EXPECT_TRUE (summary.out.contains ("\\x1b]0;owned\\x07.wav")) << summary.out;
+}

@@ -5,6 +5,33 @@ namespace velmora::cli
 
 namespace
 {
+    /** The framework's JSON text with a bell written as JSON writes it (\u0007: the framework
+        writes \a, which no JSON reader takes), so that a file name holding one keeps the
+        document readable. */
+    juce::String strictJson (const juce::var& value, bool allOnOneLine)
+    {
+        const auto text = juce::JSON::toString (value, allOnOneLine, 3);
+        juce::String strict;
+        strict.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c == '\\' && ! p.isEmpty())
+            {
+                const auto escaped = p.getAndAdvance();
+                strict << (escaped == 'a' ? juce::String ("\\u0007") : "\\" + juce::String::charToString (escaped));
+            }
+            else
+            {
+                strict << juce::String::charToString (c);
+            }
+        }
+
+        return strict;
+    }
+
     juce::var jsonNumber (const std::optional<double>& value)
     {
         if (! value.has_value() || ! std::isfinite (*value))
@@ -171,14 +198,14 @@ juce::String formatJson (const std::vector<MeterOutcome>& outcomes, const Report
     if (album)
         root->setProperty ("album", albumJson (*album, albumInputs, settings));
 
-    return juce::JSON::toString (juce::var (root), false, 3) + "\n";
+    return strictJson (juce::var (root), false) + "\n";
 }
 
 juce::String formatAlbumJsonLine (const MeterReport& album, int inputs, const ReportSettings& settings)
 {
     auto* line = new juce::DynamicObject();
     line->setProperty ("album", albumJson (album, inputs, settings));
-    return juce::JSON::toString (juce::var (line), true, 3) + "\n";
+    return strictJson (juce::var (line), true) + "\n";
 }
 
 juce::String formatJsonLine (const MeterOutcome& outcome, const ReportSettings& settings)
@@ -186,10 +213,10 @@ juce::String formatJsonLine (const MeterOutcome& outcome, const ReportSettings& 
     juce::String lines;
 
     if (outcome.report)
-        lines << juce::JSON::toString (reportJson (outcome, settings), true, 3) << "\n";
+        lines << strictJson (reportJson (outcome, settings), true) << "\n";
 
     for (const auto& e : outcome.errors)
-        lines << juce::JSON::toString (errorJson (e), true, 3) << "\n";
+        lines << strictJson (errorJson (e), true) << "\n";
 
     return lines;
 }

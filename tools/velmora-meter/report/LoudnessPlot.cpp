@@ -62,7 +62,10 @@ namespace
     {
         g.setColour (colours.text);
         g.setFont (uiFont (21.0f));
-        const auto name = report.source.length() > 70 ? "..." + report.source.getLastCharacters (67) : report.source;
+        // A long path keeps its file name, its folders cut from the left; a description (the
+        // built-in programme's) keeps its beginning.
+        const auto& source = report.source;
+        const auto name = source.length() <= 70 ? source : source.containsChar ('/') ? "..." + source.getLastCharacters (67) : source.substring (0, 67) + "...";
         g.drawText (name, juce::Rectangle<float> (plotLeft, 12.0f, 700.0f, 28.0f), juce::Justification::centredLeft, true);
 
         g.setFont (plainFont (16.0f));

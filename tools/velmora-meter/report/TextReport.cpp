@@ -1,4 +1,5 @@
 #include "ReportFormats.h"
+#include "PrintableText.h"
 
 namespace velmora::cli
 {
@@ -127,7 +128,7 @@ juce::String formatText (const MeterOutcome& outcome, const ReportSettings& sett
     const auto& calibration = settings.calibration;
 
     juce::String text;
-    text << report.source << "\n"
+    text << printableText (report.source) << "\n"
          << "  " << juce::String (report.sampleRate, 0) << " Hz, " << channelsText (report) << ", " << juce::String (report.seconds, 1) << " s\n"
          << (report.truncation.isNotEmpty() ? "  truncated: " + report.truncation + "\n" : juce::String())
          << (report.damage.isNotEmpty() ? "  damaged: " + report.damage.fromFirstOccurrenceOf ("is damaged: ", false, false) + "\n" : juce::String())
@@ -170,7 +171,8 @@ namespace
 
     juce::String summaryName (const juce::String& source)
     {
-        return (source.length() > nameWidth - 2 ? "..." + source.getLastCharacters (nameWidth - 5) : source).paddedRight (' ', nameWidth);
+        const auto shown = printableText (source);
+        return (shown.length() > nameWidth - 2 ? "..." + shown.getLastCharacters (nameWidth - 5) : shown).paddedRight (' ', nameWidth);
     }
 
     /** A metered programme's figures in the summary's columns. */
@@ -215,7 +217,7 @@ juce::String formatSummary (const std::vector<MeterOutcome>& outcomes, const Rep
         if (outcome.report)
             text << summaryName (outcome.report->source) << summaryFigures (*outcome.report, settings);
         else
-            text << summaryName (outcome.errors.front().source) << "not metered: " << outcome.errors.front().reason << "\n";
+            text << summaryName (outcome.errors.front().source) << "not metered: " << printableText (outcome.errors.front().reason) << "\n";
     }
 
     if (album)

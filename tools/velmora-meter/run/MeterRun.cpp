@@ -9,6 +9,7 @@
 #include "output/OutputFile.h"
 
 #include "report/LoudnessPlot.h"
+#include "report/PrintableText.h"
 #include "report/MeterPicture.h"
 #include "report/RunReports.h"
 
@@ -297,7 +298,13 @@ namespace
 
 void printError (const juce::String& message)
 {
-    const auto line = ("velmora-meter: " + message + "\n").toStdString();
+    // Our own line breaks kept; any other control character a file's name brings shown, not obeyed.
+    const auto lines = juce::StringArray::fromLines (message);
+    juce::StringArray shown;
+    for (const auto& l : lines)
+        shown.add (printableText (l));
+
+    const auto line = ("velmora-meter: " + shown.joinIntoString ("\n") + "\n").toStdString();
     std::fwrite (line.data(), 1, line.size(), stderr);
     std::fflush (stderr);
 }
