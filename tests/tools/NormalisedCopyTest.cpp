@@ -293,3 +293,25 @@ TEST_F (VelmoraMeterCommand, AnAlbumsCopiesKeepTheirBalance)
 
     EXPECT_NEAR (copies[0] - copies[1], 6.0, 0.05);
 }
+
+TEST_F (VelmoraMeterCommand, ACopyIsExactlyAsLongAsItsInputSays)
+{
+    // AAC pads its end to a whole frame; the container says how long the programme is. The copy
+    // holds that many frames, whatever the sizes the decoder and the copy are read in.
+    for (const double seconds : { 7.0, 13.0 })
+    {
+        SCOPED_TRACE (seconds);
+        ASSERT_TRUE (writeSound (file ("take.wav"), tone ({ -20.0, -20.0 }, seconds, 44100.0, 0.1), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100.0));
+        ASSERT_EQ (runShell ("ffmpeg -nostdin -loglevel error -i " + path ("take.wav") + " -c:a aac -y " + path ("take.m4a")).status, 0);
+        file ("take-normalised.flac").deleteFile();
+
+        const auto run = runMeter ("--target r128 --apply --json " + path ("take.m4a"));
+        ASSERT_EQ (run.status, 0) << run.err;
+        EXPECT_EQ (number (juce::JSON::parse (run.out)["files"][0], "seconds"), seconds);
+
+        double rate = 0.0;
+        const auto copy = readSound (file ("take-normalised.flac"), &rate);
+        ASSERT_FALSE (copy.empty());
+        EXPECT_EQ (copy[0].size(), static_cast<size_t> (seconds * 44100.0));
+    }
+}

@@ -41,7 +41,11 @@ namespace
                 return failWhole (ByteSource::placeLostText());
 
             // What was decoded before a break comes first; the break (getError) ends the input.
-            while (pendingFrames() < count && ! ended && error.isEmpty())
+            // Where the container states the length, the last frames are held back until the end
+            // is known, so that the codec's padding after it is trimmed whatever the reads' sizes.
+            const int heldBack = lengthIsExact && declaredFrames > 0 ? static_cast<int> (mostPadding) : 0;
+
+            while (pendingFrames() < count + heldBack && ! ended && error.isEmpty())
                 if (! decodeMore())
                     break;
 
@@ -95,6 +99,10 @@ namespace
             ended = true;
             return true;
         }
+
+        /** The most a codec pads its end with (AAC: 2048 frames and a frame; Opus and MP3 less):
+            beyond it, a stated length is no length. */
+        static constexpr juce::int64 mostPadding = 8192;
 
         int pendingFrames() const noexcept { return pending.empty() ? 0 : static_cast<int> (pending[0].size() - pendingStart); }
         juce::String at() const { return positionText (static_cast<double> (framesDecoded) / sampleRate); }
@@ -301,7 +309,6 @@ namespace
         that padding, and goes. */
     void MediaInput::trimPadding()
     {
-        constexpr juce::int64 mostPadding = 8192;
         const auto excess = framesDecoded - declaredFrames;
 
         if (! lengthIsExact || declaredFrames <= 0 || excess <= 0 || excess > mostPadding)
