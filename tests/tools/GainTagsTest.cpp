@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 
 using namespace velmora::test;
 
@@ -208,4 +209,51 @@ TEST_F (VelmoraMeterCommand, OpusGainsAddToTheOutputGainOfTheStreamsHeader)
     EXPECT_NEAR (plain + plainTag, -23.0, 0.01);
     EXPECT_NEAR (gained + gainedTag, -23.0, 0.01);
     EXPECT_NEAR (plainTag - gainedTag, 6.0, 0.01);
+}
+
+TEST_F (VelmoraMeterCommand, AnId3v23TagStaysVersion23WithEveryFrame)
+{
+    // An MP3 whose ID3v2.3 tag holds frames version 2.4 dropped (TRDA, TSIZ): tagged, it keeps its
+    // version and every frame, the gains added, so that readers of 2.3 alone still read it.
+    ASSERT_TRUE (writeSound (file ("bare.wav"), tone ({ -20.0, -20.0 }, 3.0, 44100.0, 0.1), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100.0));
+    ASSERT_EQ (runShell ("ffmpeg -nostdin -loglevel error -i " + path ("bare.wav") + " -c:a libmp3lame -write_id3v2 0 -write_xing 0 -y " + path ("bare.mp3")).status, 0);
+
+    const auto frame = [] (const char* id, const juce::String& text) {
+        juce::MemoryOutputStream f;
+        const auto body = text.toStdString();
+        f.write (id, 4);
+        const auto size = static_cast<uint32_t> (body.size() + 1);
+        for (int shift : { 24, 16, 8, 0 })
+            f.writeByte (static_cast<char> ((size >> shift) & 0xff));
+        f.writeShort (0);
+        f.writeByte (0); // Latin-1
+        f.write (body.data(), body.size());
+        return f.getMemoryBlock();
+    };
+    juce::MemoryOutputStream frames;
+    for (const auto& [id, text] : { std::pair<const char*, const char*> { "TIT2", "Evening news" }, { "TRDA", "3rd January 2027" }, { "TSIZ", "529200" } })
+        frames << frame (id, text);
+
+    juce::MemoryOutputStream tagged;
+    tagged.write ("ID3\x03\x00\x00", 6);
+    const auto tagSize = static_cast<uint32_t> (frames.getDataSize());
+    for (int shift : { 21, 14, 7, 0 })
+        tagged.writeByte (static_cast<char> ((tagSize >> shift) & 0x7f));
+    tagged << frames.getMemoryBlock();
+    juce::MemoryBlock audio;
+    ASSERT_TRUE (file ("bare.mp3").loadFileAsData (audio));
+    tagged << audio;
+    ASSERT_TRUE (file ("take.mp3").replaceWithData (tagged.getData(), tagged.getDataSize()));
+
+    const auto run = runMeter ("--tag " + path ("take.mp3"));
+    ASSERT_EQ (run.status, 0) << run.err;
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file ("take.mp3").loadFileAsData (after));
+    const std::string tag (static_cast<const char*> (after.getData()), std::min<size_t> (after.getSize(), 4096));
+    EXPECT_EQ (tag[3], 3); // the version
+    for (const auto* id : { "TIT2", "TRDA", "TSIZ", "TXXX" })
+        EXPECT_NE (tag.find (id), std::string::npos) << id;
+    EXPECT_TRUE (tagOf (file ("take.mp3"), "REPLAYGAIN_TRACK_GAIN").endsWith (" dB")) << tagOf (file ("take.mp3"), "REPLAYGAIN_TRACK_GAIN");
+    EXPECT_EQ (tagOf (file ("take.mp3"), "TITLE"), "Evening news");
 }

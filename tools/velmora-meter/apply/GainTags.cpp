@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 #include <taglib/flacfile.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
@@ -126,15 +128,49 @@ namespace
         return f.save() ? std::variant<juce::StringArray, juce::String> (written (tags)) : juce::String ("not tagged: it cannot be written");
     }
 
+    /** Reads an ID3v2.3 tag's frames as they are. TagLib brings every frame up to version 2.4 as
+        it reads it, dropping those 2.4 no longer has (TRDA, TSIZ, EQUA, RVAD, TIME, TDAT); a tag
+        written back in its own version 2.3 keeps them, and the readers that know only 2.3 still
+        read it. */
+    template <typename Method>
+    struct ArgumentOf;
+
+    template <typename Class, typename Argument>
+    struct ArgumentOf<bool (Class::*) (Argument) const>
+    {
+        using Type = Argument;
+    };
+
+    class FramesAsTheyAre : public TagLib::ID3v2::FrameFactory
+    {
+        // The frame header's type is the framework's own (a protected one): taken from the method.
+        using FrameHeader = ArgumentOf<decltype (&FramesAsTheyAre::updateFrame)>::Type;
+
+    public:
+        static FramesAsTheyAre& instance()
+        {
+            static FramesAsTheyAre factory;
+            return factory;
+        }
+
+    protected:
+        bool updateFrame (FrameHeader header) const override
+        {
+            return header->version() == 3 || TagLib::ID3v2::FrameFactory::updateFrame (header);
+        }
+    };
+
     std::variant<juce::StringArray, juce::String> tagMp3 (const juce::File& file, const Tags& tags)
     {
-        TagLib::MPEG::File f (file.getFullPathName().toRawUTF8(), false);
+        TagLib::MPEG::File f (file.getFullPathName().toRawUTF8(), &FramesAsTheyAre::instance(), false);
 
         if (! f.isValid())
             return juce::String ("not tagged: TagLib cannot read it");
 
+        // The tag keeps its version: 2.3 stays 2.3 (a new tag is 2.4).
+        const auto version = f.hasID3v2Tag() && f.ID3v2Tag()->header()->majorVersion() == 3 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4;
         putInto (*f.ID3v2Tag (true), tags);
-        const bool saved = f.save (TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate);
+        const bool saved = f.save (TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate);
         return saved ? std::variant<juce::StringArray, juce::String> (written (tags)) : juce::String ("not tagged: it cannot be written");
     }
 }
