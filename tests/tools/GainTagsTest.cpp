@@ -216,7 +216,9 @@ TEST_F (VelmoraMeterCommand, AnId3v23TagStaysVersion23WithEveryFrame)
     // An MP3 whose ID3v2.3 tag holds frames version 2.4 dropped (TRDA, TSIZ): tagged, it keeps its
     // version and every frame, the gains added, so that readers of 2.3 alone still read it.
     ASSERT_TRUE (writeSound (file ("bare.wav"), tone ({ -20.0, -20.0 }, 3.0, 44100.0, 0.1), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100.0));
-    ASSERT_EQ (runShell ("ffmpeg -nostdin -loglevel error -i " + path ("bare.wav") + " -c:a libmp3lame -write_id3v2 0 -write_xing 0 -y " + path ("bare.mp3")).status, 0);
+    ASSERT_EQ (
+        runShell ("ffmpeg -nostdin -loglevel error -i " + path ("bare.wav") + " -c:a libmp3lame -write_id3v2 0 -write_xing 0 -y " + path ("bare.mp3")).status,
+        0);
 
     const auto frame = [] (const char* id, const juce::String& text) {
         juce::MemoryOutputStream f;

@@ -3,7 +3,12 @@
 
 #include "MeterCommand.h"
 
+#include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/xiphcomment.h>
 #include <taglib/tpropertymap.h>
 
 #include <cstring>
@@ -313,5 +318,59 @@ TEST_F (VelmoraMeterCommand, ACopyIsExactlyAsLongAsItsInputSays)
         const auto copy = readSound (file ("take-normalised.flac"), &rate);
         ASSERT_FALSE (copy.empty());
         EXPECT_EQ (copy[0].size(), static_cast<size_t> (seconds * 44100.0));
+    }
+}
+
+TEST_F (VelmoraMeterCommand, CopiesKeepTheirCoverArtAndTheContainersTags)
+{
+    // A FLAC and an MP3 with a front cover, and a Matroska file whose tags only FFmpeg's libraries
+    // read: each copy (FLAC) holds the same picture and the same title.
+    const juce::String cover ("\x89PNG\r\n\x1a\n a picture's bytes");
+    ASSERT_TRUE (writeSound (file ("take.wav"), swellThenSilence (2, -20.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_TRUE (writeSound (file ("album.flac"), swellThenSilence (2, -20.0), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    ASSERT_EQ (runShell ("ffmpeg -nostdin -loglevel error -i " + path ("take.wav") + " -c:a libmp3lame -y " + path ("single.mp3")).status, 0);
+    ASSERT_EQ (runShell ("ffmpeg -nostdin -loglevel error -i " + path ("take.wav") + " -c:a flac -metadata title='Evening news' -metadata artist=Someone -y "
+                         + path ("live.mka"))
+                   .status,
+               0);
+
+    const TagLib::ByteVector pictureBytes (cover.toRawUTF8(), static_cast<unsigned int> (cover.getNumBytesAsUTF8()));
+    {
+        TagLib::FLAC::File flac (file ("album.flac").getFullPathName().toRawUTF8());
+        auto* picture = new TagLib::FLAC::Picture();
+        picture->setType (TagLib::FLAC::Picture::FrontCover);
+        picture->setMimeType ("image/png");
+        picture->setData (pictureBytes);
+        flac.addPicture (picture);
+        flac.xiphComment (true)->setTitle ("Evening news");
+        ASSERT_TRUE (flac.save());
+
+        TagLib::MPEG::File mp3 (file ("single.mp3").getFullPathName().toRawUTF8());
+        auto* apic = new TagLib::ID3v2::AttachedPictureFrame();
+        apic->setType (TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        apic->setMimeType ("image/png");
+        apic->setPicture (pictureBytes);
+        mp3.ID3v2Tag (true)->addFrame (apic);
+        mp3.ID3v2Tag()->setTitle ("Evening news");
+        ASSERT_TRUE (mp3.save());
+    }
+
+    const auto out = folder.getChildFile ("out");
+    const auto run = runMeter ("--target r128 --apply --output " + out.getFullPathName().quoted() + " " + path ("album.flac") + " " + path ("single.mp3") + " "
+                               + path ("live.mka"));
+    ASSERT_EQ (run.status, 0) << run.err;
+
+    for (const auto& [name, hasPicture] : { std::pair<const char*, bool> { "album.flac", true }, { "single.flac", true }, { "live.flac", false } })
+    {
+        SCOPED_TRACE (name);
+        TagLib::FLAC::File flac (out.getChildFile (name).getFullPathName().toRawUTF8());
+        ASSERT_TRUE (flac.isValid());
+        EXPECT_EQ (flac.properties()["TITLE"].toString(), TagLib::String ("Evening news"));
+        ASSERT_EQ (flac.pictureList().size(), hasPicture ? 1u : 0u);
+        if (hasPicture)
+        {
+            EXPECT_EQ (flac.pictureList().front()->data(), pictureBytes);
+            EXPECT_EQ (flac.pictureList().front()->type(), TagLib::FLAC::Picture::FrontCover);
+        }
     }
 }

@@ -1,12 +1,16 @@
 #include "CopyMetadata.h"
 
 #include <taglib/fileref.h>
+#include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -96,14 +100,80 @@ bool isCopyOfOurs (const juce::File& file)
     return ours;
 }
 
-void copyTags (const juce::File& source, const juce::String& copyPath, int copyFormat)
+namespace
 {
-    const TagLib::FileRef from (source.getFullPathName().toRawUTF8(), false);
+    /** The pictures a file holds (cover art): FLAC's picture blocks, an MP3's APIC frames, an Ogg
+        file's pictures among its comments. */
+    std::vector<std::unique_ptr<TagLib::FLAC::Picture>> picturesOf (const juce::File& source)
+    {
+        std::vector<std::unique_ptr<TagLib::FLAC::Picture>> pictures;
+        const auto name = source.getFullPathName().toRawUTF8();
+        const auto copyOf = [&pictures] (const TagLib::FLAC::Picture& p) { pictures.push_back (std::make_unique<TagLib::FLAC::Picture> (p.render())); };
+        const auto extension = source.getFileExtension().toLowerCase();
 
-    if (from.isNull() || from.file() == nullptr)
-        return;
+        if (extension == ".flac")
+        {
+            TagLib::FLAC::File f (name, false);
+            for (const auto* p : f.pictureList())
+                copyOf (*p);
+        }
+        else if (extension == ".mp3")
+        {
+            TagLib::MPEG::File f (name, false);
+            if (f.hasID3v2Tag())
+                for (const auto* frame : f.ID3v2Tag()->frameList ("APIC"))
+                    if (const auto* apic = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*> (frame))
+                    {
+                        auto p = std::make_unique<TagLib::FLAC::Picture>();
+                        p->setType (static_cast<TagLib::FLAC::Picture::Type> (apic->type()));
+                        p->setMimeType (apic->mimeType());
+                        p->setDescription (apic->description());
+                        p->setData (apic->picture());
+                        pictures.push_back (std::move (p));
+                    }
+        }
+        else if (extension == ".ogg" || extension == ".oga" || extension == ".opus")
+        {
+            const auto fromOgg = [&copyOf] (TagLib::Ogg::XiphComment* comment) {
+                if (comment != nullptr)
+                    for (const auto* p : comment->pictureList())
+                        copyOf (*p);
+            };
 
-    auto properties = from.file()->properties();
+            if (extension == ".opus")
+            {
+                TagLib::Ogg::Opus::File f (name, false);
+                fromOgg (f.tag());
+            }
+            else
+            {
+                TagLib::Ogg::Vorbis::File f (name, false);
+                fromOgg (f.tag());
+            }
+        }
+
+        return pictures;
+    }
+
+    /** What TagLib reads of a file's tags; where it reads none (a container it does not know, or
+        takes for another by what it finds inside), the container's as its reader found them. */
+    TagLib::PropertyMap tagsOf (const juce::File& source, const AudioInput::Tags& containerTags)
+    {
+        const TagLib::FileRef from (source.getFullPathName().toRawUTF8(), false);
+
+        if (! from.isNull() && from.file() != nullptr && ! from.file()->properties().isEmpty())
+            return from.file()->properties();
+
+        TagLib::PropertyMap properties;
+        for (const auto& [key, value] : containerTags)
+            properties[TagLib::String (key.toRawUTF8(), TagLib::String::UTF8)].append (TagLib::String (value.toRawUTF8(), TagLib::String::UTF8));
+        return properties;
+    }
+}
+
+void copyTags (const juce::File& source, const AudioInput::Tags& containerTags, const juce::String& copyPath, int copyFormat)
+{
+    auto properties = tagsOf (source, containerTags);
     TagLib::StringList gainTags;
 
     for (const auto& [key, values] : properties)
@@ -118,11 +188,20 @@ void copyTags (const juce::File& source, const juce::String& copyPath, int copyF
 
     const auto copy = openForTags (copyPath, copyFormat);
 
-    if (copy->isValid())
+    if (! copy->isValid())
+        return;
+
+    copy->setProperties (properties);
+
+    for (auto& picture : picturesOf (source))
     {
-        copy->setProperties (properties);
-        copy->save();
+        if (auto* flac = dynamic_cast<TagLib::FLAC::File*> (copy.get()))
+            flac->addPicture (picture.release());
+        else if (auto* comment = dynamic_cast<TagLib::Ogg::XiphComment*> (copy->tag()))
+            comment->addPicture (picture.release());
     }
+
+    copy->save();
 }
 
 } // namespace velmora::cli

@@ -12,9 +12,10 @@ namespace velmora::cli
     coding quality that leaves the programme as it was. */
 void describeCopy (SNDFILE* copy, const AudioInput& input, const juce::File& source, const CopyFormat& format);
 
-/** After its samples: the input's tags (any format TagLib reads) into a FLAC, Ogg Vorbis or Opus
+/** After its samples: the input's tags (any format TagLib reads; else the container's tags its
+    reader found) and its pictures (cover art of FLAC, MP3 and Ogg) into a FLAC, Ogg Vorbis or Opus
     copy, less the gain tags, which the new gain makes wrong. */
-void copyTags (const juce::File& source, const juce::String& copyPath, int copyFormat);
+void copyTags (const juce::File& source, const AudioInput::Tags& containerTags, const juce::String& copyPath, int copyFormat);
 
 /** Whether a file is a copy velmora-meter wrote (its software field says so), which a later run
     may replace with a new copy of the same input and leaves out of the folders it meters with

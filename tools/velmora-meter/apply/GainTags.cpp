@@ -154,10 +154,7 @@ namespace
         }
 
     protected:
-        bool updateFrame (FrameHeader header) const override
-        {
-            return header->version() == 3 || TagLib::ID3v2::FrameFactory::updateFrame (header);
-        }
+        bool updateFrame (FrameHeader header) const override { return header->version() == 3 || TagLib::ID3v2::FrameFactory::updateFrame (header); }
     };
 
     std::variant<juce::StringArray, juce::String> tagMp3 (const juce::File& file, const Tags& tags)

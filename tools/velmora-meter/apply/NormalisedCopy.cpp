@@ -93,7 +93,7 @@ namespace
             problem = "the copy cannot be finished";
 
         if (problem.isEmpty() && format.taggedByTagLib)
-            copyTags (item.file, file.getPath(), format.format);
+            copyTags (item.file, input.getContainerTags(), file.getPath(), format.format);
 
         return problem;
     }

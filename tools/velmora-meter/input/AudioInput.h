@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+#include <vector>
+
 namespace velmora::cli
 {
 
@@ -41,6 +44,11 @@ public:
         after 0.700 s of the 8.300 s it declares"), or empty. */
     const juce::String& getTruncation() const noexcept { return truncation; }
 
+    /** The tags its container holds, as the reader that is not TagLib found them (FFmpeg's
+        libraries: Matroska, MXF, ...), KEY and value, for a copy to keep. */
+    using Tags = std::vector<std::pair<juce::String, juce::String>>;
+    const Tags& getContainerTags() const noexcept { return containerTags; }
+
 protected:
     double sampleRate = 48000.0;
     ChannelLayout layout;
@@ -48,6 +56,7 @@ protected:
     juce::String error, truncation;
     int soundFileFormat = 0, integerBits = 0;
     bool wholeFailure = false;
+    Tags containerTags;
 
     int fail (const juce::String& reason)
     {

@@ -6,6 +6,7 @@ extern "C"
 #include <libavformat/avformat.h>
 #include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -15,6 +16,7 @@ namespace velmora::cli::ffmpeg
 // The functions of FFmpeg's libraries velmora-meter calls, and the library of each.
 #define VELMORA_FFMPEG_FUNCTIONS(X)                                                                                                                            \
     X (avutil, av_channel_layout_channel_from_index)                                                                                                           \
+    X (avutil, av_dict_get)                                                                                                                                    \
     X (avutil, av_frame_alloc)                                                                                                                                 \
     X (avutil, av_frame_free)                                                                                                                                  \
     X (avutil, av_frame_unref)                                                                                                                                 \

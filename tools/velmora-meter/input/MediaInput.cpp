@@ -114,7 +114,26 @@ namespace
         bool take (const AVFrame& decoded);
         void noteTheEnd();
         void trimPadding();
+        void keepTags (const AVDictionary* metadata);
     };
+
+    /** The container's and the stream's tags, but those that say how the file was made or how
+        long it is (the copy is made otherwise, and its length is its own) and the gains. */
+    void MediaInput::keepTags (const AVDictionary* metadata)
+    {
+        const AVDictionaryEntry* entry = nullptr;
+
+        while ((entry = av().av_dict_get (metadata, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr)
+        {
+            const auto key = juce::String::fromUTF8 (entry->key).toUpperCase();
+
+            if (key == "DURATION" || key == "ENCODER" || key == "HANDLER_NAME" || key == "VENDOR_ID" || key.startsWith ("_STATISTICS")
+                || key.startsWith ("NUMBER_OF_") || key.startsWith ("REPLAYGAIN_") || key.startsWith ("R128_"))
+                continue;
+
+            containerTags.emplace_back (key, juce::String::fromUTF8 (entry->value));
+        }
+    }
 
     std::optional<Refusal> MediaInput::openContainer (const juce::String& name)
     {
@@ -166,6 +185,8 @@ namespace
 
         streamIndex = audio[static_cast<size_t> (audioStream - 1)];
         const auto* stream = container->streams[streamIndex];
+        keepTags (container->metadata);
+        keepTags (stream->metadata);
         const auto* parameters = stream->codecpar;
         const auto* codec = av().avcodec_find_decoder (parameters->codec_id);
 
