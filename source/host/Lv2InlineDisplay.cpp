@@ -4,6 +4,8 @@
 #include "../processor/VelmoraAudioProcessor.h"
 #include "../ui/SoftwareImage.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace velmora
 {
 
@@ -20,6 +22,14 @@ namespace
 
 InlineDisplay::InlineDisplay (VelmoraAudioProcessor& p, const inline_display::QueueDraw* queueDraw) : processor (p)
 {
+    // The picture's text asks the framework's default look and feel for its typeface once any window
+    // has made a look and feel, and the framework makes that default, and the desktop that holds it,
+    // on first use from whichever thread gets there first. Made here, on the thread that instantiates
+    // and before anything is drawn: a host's worker drawing while the first window was being opened
+    // would make a second desktop, and windows added to one and removed from the other would leave
+    // that one pointing at deleted windows, which its timers then reach.
+    juce::LookAndFeel::getDefaultLookAndFeel();
+
     if (queueDraw != nullptr && queueDraw->queueDraw != nullptr)
         processor.displayWake.connect (&askHostToDraw, const_cast<inline_display::QueueDraw*> (queueDraw));
 }
