@@ -260,6 +260,69 @@ void mergeSeeds()
                      { "\"file\"", "\"error\"", "\"loudness\"", "\"integratedLufs\"", "\"channelTruePeaks\"", "\"channelReadings\"", "\"copy\"", "\"tags\"",
                        "\"album\"", "null", "true", "1e308", "-0.0" });
 }
+
+/** velmora-meter's command lines as OptionsFuzz spells them: a byte of 128 or more picks an option
+    (the next one its value), a smaller one a name. */
+void optionsSeeds()
+{
+    enum Option
+    {
+        csv,
+        jsonl,
+        trace,
+        plot,
+        output,
+        apply,
+        album,
+        recursive,
+        skipUnknown,
+        json,
+        merge,
+        jobs,
+        target,
+        ceiling,
+        traceInterval,
+        optionCount
+    };
+    enum Name
+    {
+        aWav,
+        bFlac,
+        xWav,
+        xFlac,
+        notes,
+        link,
+        sub,
+        earlier,
+        outCsv,
+        outJsonl,
+        tCsv,
+        pPng,
+        subCsv,
+        newCsv,
+        copies,
+        here
+    };
+    const auto option = [] (int k) { return static_cast<uint8_t> (128 + (k + optionCount - 128 % optionCount) % optionCount); };
+    const auto seed = [] (const char* name, std::initializer_list<uint8_t> bytes) {
+        const std::vector<uint8_t> b (bytes);
+        writeSeed ("options", name, juce::MemoryBlock (b.data(), b.size()));
+    };
+
+    seed ("reports", { option (csv), outCsv, option (jsonl), outJsonl, aWav, bFlac });
+    seed ("copies-into-a-folder", { option (apply), option (target), 0, option (output), copies, here });
+    seed ("copies-beside", { option (apply), option (target), 0, here, option (recursive) });
+    seed ("output-onto-input", { option (csv), aWav, aWav });
+    seed ("merge-onto-itself", { option (merge), option (jsonl), earlier, earlier });
+    seed ("one-stem", { option (trace), tCsv, option (plot), pPng, xWav, xFlac });
+    seed ("onto-a-users-file", { option (csv), xFlac, aWav, option (album) });
+    seed ("into-new-folders", { option (csv), newCsv, option (trace), subCsv, sub, link });
+
+    juce::String dictionary;
+    for (int k = 0; k < optionCount; ++k)
+        dictionary << "\"\\x" << juce::String::toHexString (option (k)) << "\"\n";
+    out.getChildFile ("options.dict").replaceWithText (dictionary, false, false, "\n");
+}
 }
 
 int main (int argc, char** argv)
@@ -279,5 +342,6 @@ int main (int argc, char** argv)
     settingsSeeds();
     audioSeeds();
     mergeSeeds();
+    optionsSeeds();
     return 0;
 }

@@ -176,7 +176,8 @@ TEST_F (VelmoraMeterCommand, AFolderIsReportedFileByFileInEveryOutput)
         return runShell ("cd " + folder.getFullPathName().quoted() + " && " + meterCommand (options + " reel"));
     };
 
-    // The reasons, in the order of the files' names; a truncated file is metered as well.
+    // The reasons, in the order of the files' names; a truncated file is metered as well, and so is
+    // the damaged one, to its bad sample.
     const std::pair<const char*, const char*> problems[] = {
         { "reel/cover.jpg", "is not audio: it reads as" },
         { "reel/nan.w64", "is damaged: at 0.021 s it holds samples that are not numbers" },
@@ -193,13 +194,14 @@ TEST_F (VelmoraMeterCommand, AFolderIsReportedFileByFileInEveryOutput)
     EXPECT_TRUE (summary[2].startsWith ("reel/good.wav") && summary[2].contains ("-20.0      0.0    -20.0    -20.0    -20.0      0.0")) << summary[2];
     EXPECT_TRUE (summary[6].startsWith ("reel/silent.wav") && summary[6].endsWith ("no value no value no value no value no value no value")) << summary[6];
     EXPECT_TRUE (summary[7].startsWith ("reel/truncated.wav") && summary[7].endsWith ("  truncated") && summary[7].contains ("no value")) << summary[7];
+    EXPECT_TRUE (summary[3].startsWith ("reel/nan.w64") && summary[3].endsWith ("  damaged")) << summary[3];
     EXPECT_FALSE (text.out.contains ("inf"));
 
     for (const auto& [name, reason] : problems)
     {
         SCOPED_TRACE (name);
         EXPECT_TRUE (text.err.contains (juce::String ("velmora-meter: ") + name + ": " + reason)) << text.err;
-        if (! juce::String (reason).contains ("truncated"))
+        if (! juce::String (reason).contains ("truncated") && ! juce::String (reason).contains ("damaged"))
         {
             EXPECT_TRUE (summary.joinIntoString ("\n").contains (juce::String (name).paddedRight (' ', 36) + "not metered: " + reason)) << text.out;
         }
@@ -226,11 +228,13 @@ TEST_F (VelmoraMeterCommand, AFolderIsReportedFileByFileInEveryOutput)
     const auto* files = document["files"].getArray();
     const auto* errors = document["errors"].getArray();
     ASSERT_TRUE (files != nullptr && errors != nullptr);
-    ASSERT_EQ (files->size(), 3);
+    ASSERT_EQ (files->size(), 4);
     EXPECT_EQ ((*files)[0]["file"].toString(), "reel/good.wav");
-    EXPECT_TRUE ((*files)[1]["loudness"]["integratedLufs"].isVoid() && (*files)[1]["loudness"]["maximumTruePeakDbtp"].isVoid());
-    EXPECT_EQ ((*files)[2]["truncated"].toString(), "it ends after 0.700 s of the 8.300 s its header declares");
-    EXPECT_TRUE ((*files)[0]["truncated"].isVoid());
+    EXPECT_TRUE ((*files)[1]["damaged"].toString().startsWith ("is damaged: at 0.021 s")) << (*files)[1]["damaged"].toString();
+    EXPECT_NEAR (static_cast<double> ((*files)[1]["seconds"]), 0.021, 0.0005);
+    EXPECT_TRUE ((*files)[2]["loudness"]["integratedLufs"].isVoid() && (*files)[2]["loudness"]["maximumTruePeakDbtp"].isVoid());
+    EXPECT_EQ ((*files)[3]["truncated"].toString(), "it ends after 0.700 s of the 8.300 s its header declares");
+    EXPECT_TRUE ((*files)[0]["truncated"].isVoid() && (*files)[0]["damaged"].isVoid());
     ASSERT_EQ (errors->size(), static_cast<int> (std::size (problems)));
     for (int i = 0; i < errors->size(); ++i)
     {
@@ -247,7 +251,7 @@ TEST_F (VelmoraMeterCommand, AFolderIsReportedFileByFileInEveryOutput)
         kinds.add (parsed["file"].toString().fromFirstOccurrenceOf ("/", false, false) + (parsed.hasProperty ("error") ? " error" : " report"));
     }
     EXPECT_EQ (kinds.joinIntoString (", "),
-               "cover.jpg error, good.wav report, nan.w64 error, notes.txt error, odd-codec.wav error, silent.wav report, "
+               "cover.jpg error, good.wav report, nan.w64 report, nan.w64 error, notes.txt error, odd-codec.wav error, silent.wav report, "
                "truncated.wav report, truncated.wav error");
 
     // Not audio at all: left out when asked; the rest still counts.

@@ -79,7 +79,7 @@ namespace
 
 std::vector<int> vorbisChannelPositions (int channels)
 {
-    constexpr int l = SF_CHANNEL_MAP_LEFT, r = SF_CHANNEL_MAP_RIGHT, c = SF_CHANNEL_MAP_CENTER, lfe = SF_CHANNEL_MAP_LFE;
+    constexpr int l = SF_CHANNEL_MAP_LEFT, r = SF_CHANNEL_MAP_RIGHT, c = SF_CHANNEL_MAP_CENTER, sub = SF_CHANNEL_MAP_LFE;
     constexpr int ls = SF_CHANNEL_MAP_SIDE_LEFT, rs = SF_CHANNEL_MAP_SIDE_RIGHT, lb = SF_CHANNEL_MAP_REAR_LEFT, rb = SF_CHANNEL_MAP_REAR_RIGHT;
 
     switch (channels)
@@ -87,9 +87,9 @@ std::vector<int> vorbisChannelPositions (int channels)
         case 3: return { l, c, r };
         case 4: return { l, r, lb, rb };
         case 5: return { l, c, r, lb, rb };
-        case 6: return { l, c, r, lb, rb, lfe };
-        case 7: return { l, c, r, ls, rs, SF_CHANNEL_MAP_REAR_CENTER, lfe };
-        case 8: return { l, c, r, ls, rs, lb, rb, lfe };
+        case 6: return { l, c, r, lb, rb, sub };
+        case 7: return { l, c, r, ls, rs, SF_CHANNEL_MAP_REAR_CENTER, sub };
+        case 8: return { l, c, r, ls, rs, lb, rb, sub };
         default: return {};
     }
 }

@@ -84,8 +84,19 @@ juce::String findOutputClash (const std::vector<NamedOutput>& outputs, const std
     return {};
 }
 
+bool hasAudioExtension (const juce::File& file)
+{
+    static const juce::StringArray audio { ".wav",  ".wave", ".bwf", ".rf64", ".w64", ".aif", ".aiff", ".aifc", ".flac", ".ogg", ".oga", ".opus",
+                                           ".mp3",  ".mp2",  ".m4a", ".mp4",  ".mov", ".mkv", ".mka",  ".webm", ".mxf",  ".wv",  ".ac3", ".ec3",
+                                           ".eac3", ".caf",  ".aac", ".alac", ".wma", ".dts", ".ape",  ".tta",  ".au",   ".snd" };
+    return audio.contains (file.getFileExtension().toLowerCase());
+}
+
 bool isOutputOfTheRun (const juce::File& found, const std::vector<NamedOutput>& outputs)
 {
+    if (hasAudioExtension (found))
+        return false;
+
     const auto identity = identityOf (found);
 
     for (const auto& output : outputs)

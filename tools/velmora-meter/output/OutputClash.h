@@ -38,8 +38,13 @@ struct NamedOutput
     would be lost. Two outputs may share a FIFO or a terminal, which take both. Empty when none. */
 juce::String findOutputClash (const std::vector<NamedOutput>& outputs, const std::vector<InputItem>& inputs);
 
-/** Whether a file found in a folder is one of the outputs of the run: a file named as an output,
-    or the name an output takes for one of several inputs (the output's name with a part added). */
+/** Whether a file found in a folder is one of the outputs of the run, which the run does not
+    meter: a file named as an output, or the name an output takes for one of several inputs (the
+    output's name with a part added). A file named like audio (.wav, .flac, ...) is never taken for
+    one: it stays an input, and an output named onto it is refused as a clash. */
 bool isOutputOfTheRun (const juce::File& found, const std::vector<NamedOutput>& outputs);
+
+/** Whether a file's name ends as audio files' names do. */
+bool hasAudioExtension (const juce::File& file);
 
 } // namespace velmora::cli
