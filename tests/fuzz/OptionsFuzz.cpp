@@ -3,7 +3,8 @@
 // anywhere, onto the inputs and the user's files too. After every run nothing of the user's has
 // changed or gone but the files named as outputs, and nothing has appeared but the named outputs
 // (with the parts added for several inputs) and the copies. Each byte of the input picks the next
-// word of the command line.
+// word of the command line; names are given whole, since libFuzzer's own folders are named from
+// the working folder.
 
 #include "FuzzSupport.h"
 
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -61,13 +63,15 @@ void writeTone (const juce::File& file, double seconds, double level, int format
     else
         coding = std::make_unique<juce::WavAudioFormat>();
 
-    juce::AudioBuffer<float> tone (2, static_cast<int> (seconds * 48000.0));
+    // At the lowest rate metered, so that each run is quick: its work is the options', not the audio's.
+    constexpr double rate = 8000.0;
+    juce::AudioBuffer<float> tone (2, static_cast<int> (seconds * rate));
     for (int n = 0; n < tone.getNumSamples(); ++n)
         for (int c = 0; c < 2; ++c)
-            tone.setSample (c, n, static_cast<float> (level * std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * n / 48000.0)));
+            tone.setSample (c, n, static_cast<float> (level * std::sin (2.0 * juce::MathConstants<double>::pi * 497.0 * n / rate)));
 
     file.getParentDirectory().createDirectory();
-    std::unique_ptr<juce::AudioFormatWriter> writer (coding->createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, format, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (coding->createWriterFor (new juce::FileOutputStream (file), rate, 2, format, {}, 0));
     require (writer != nullptr && writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()), "the fixture's audio cannot be written");
 }
 
@@ -96,8 +100,8 @@ juce::StringArray commandLineOf (const uint8_t* data, size_t size, std::vector<s
 
         if (pick < 128)
         {
-            words.add (nameWords[pick % std::size (nameWords)]);
-            inputs.add (words[words.size() - 1]);
+            inputs.add (nameWords[pick % std::size (nameWords)]);
+            words.add (at (inputs[inputs.size() - 1]).getFullPathName());
             continue;
         }
 
@@ -109,7 +113,7 @@ juce::StringArray commandLineOf (const uint8_t* data, size_t size, std::vector<s
             juce::String name (nameWords[next() % std::size (nameWords)]);
             if (option == "--trace" && ! name.endsWith (".csv") && ! name.endsWith (".jsonl"))
                 name = "t.csv";
-            words.add (name);
+            words.add (at (name).getFullPathName());
             named.emplace_back (option, name);
         }
         else if (option == "--jobs" || option == "--target" || option == "--ceiling" || option == "--trace-interval")
@@ -198,23 +202,23 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     velmora::fuzz::startJuce();
     folder = velmora::fuzz::scratchFolder ("velmora-options");
 
-    writeTone (at ("a.wav"), 0.6, 0.1, 16);
-    writeTone (at ("b.flac"), 0.6, 0.05, 16);
-    writeTone (at ("x.wav"), 0.5, 0.2, 24);
-    writeTone (at ("x.flac"), 0.5, 0.02, 16);
-    writeTone (at ("sub/c.wav"), 0.5, 0.1, 16);
+    writeTone (at ("a.wav"), 0.5, 0.1, 16);
+    writeTone (at ("b.flac"), 0.5, 0.05, 16);
+    writeTone (at ("x.wav"), 0.45, 0.2, 24);
+    writeTone (at ("x.flac"), 0.45, 0.02, 16);
+    writeTone (at ("sub/c.wav"), 0.45, 0.1, 16);
     at ("notes.txt").replaceWithText ("not audio");
     at ("earlier.jsonl")
         .replaceWithText ("{\"file\": \"a.wav\", \"sampleRate\": 48000, \"channels\": 2, \"seconds\": 0.6, \"loudness\": {}, \"channelTruePeaks\": []}\n");
     require (at ("a.wav").createSymbolicLink (at ("link.wav"), true), "no link");
     original = contents();
+    std::atexit ([] { folder.deleteRecursively(); });
 
     // What the runs print goes nowhere; their standard input is empty.
     const int nowhere = ::open ("/dev/null", O_RDWR);
     ::dup2 (nowhere, STDIN_FILENO);
     ::dup2 (nowhere, STDOUT_FILENO);
     ::close (nowhere);
-    require (::chdir (folder.getFullPathName().toRawUTF8()) == 0, "no working folder");
     return 0;
 }
 
@@ -224,7 +228,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     std::vector<std::pair<juce::String, juce::String>> named;
     juce::StringArray inputs;
-    const auto words = commandLineOf (data, size, named, inputs);
+    auto words = commandLineOf (data, size, named, inputs);
+
+    // Never the built-in programme (thirty seconds of it): a run of no input meters a.wav.
+    if (inputs.isEmpty())
+    {
+        inputs.add ("a.wav");
+        words.add (at ("a.wav").getFullPathName());
+    }
 
     Options options;
     juce::String error;
@@ -234,8 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto after = contents();
 
-    for (const auto& [path, bytes] : original)
+    for (const auto& [originalPath, bytes] : original)
     {
+        const auto& path = originalPath; // a structured binding, which a lambda cannot take
         const bool namedAsOutput = std::any_of (named.begin(), named.end(), [&path] (const auto& n) { return at (n.second) == at (path); });
         require (after.count (path) == 1, "a file of the user's is gone");
         require (namedAsOutput || after.at (path) == bytes, "a file of the user's that no output names has changed");
