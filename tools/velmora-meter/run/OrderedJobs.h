@@ -14,7 +14,7 @@ namespace velmora::cli
 
 /** Runs `count` pieces of work on up to `jobs` threads and hands each result to `deliver` on the
     calling thread in index order, as soon as it and all before it are done. A piece starts only
-    within twice the threads' number of the first one not yet delivered, so that a long piece holds
+    within twice the threads' number (and eight) of the first one not yet delivered, so that a long piece holds
     back a bounded number of finished ones (each a copy's open file, say), however many follow it.
     While it waits it calls `waiting` about ten times a second with the fraction of the work done so
     far (each piece weighted by `weights`). */
@@ -30,7 +30,7 @@ void runInOrder (const std::vector<double>& weights, int jobs, const std::functi
     std::atomic<size_t> next { 0 };
     size_t delivered = 0; // under the lock
     const auto threadCount = std::min (count, static_cast<size_t> (std::max (1, jobs)));
-    const size_t window = 2 * threadCount;
+    const size_t window = 2 * threadCount + 8;
 
     for (size_t i = 0; i < count; ++i)
         fractions[i] = 0.0;
