@@ -87,6 +87,13 @@ const char* const valueWords[] = { "r128", "-1", "2", "-14", "250", "streaming" 
 /** The file a name leads to here. */
 juce::File at (const juce::String& name) { return folder.getChildFile (name); }
 
+/** The file a name leads to, through a link: what an output named by it writes. */
+juce::File resolved (const juce::String& name)
+{
+    const auto file = at (name);
+    return file.isSymbolicLink() ? file.getLinkedTarget() : file;
+}
+
 /** The command line the bytes spell, and the outputs it names (with their options). */
 juce::StringArray commandLineOf (const uint8_t* data, size_t size, std::vector<std::pair<juce::String, juce::String>>& named, juce::StringArray& inputs)
 {
@@ -248,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (const auto& [originalPath, bytes] : original)
     {
         const auto& path = originalPath; // a structured binding, which a lambda cannot take
-        const bool namedAsOutput = std::any_of (named.begin(), named.end(), [&path] (const auto& n) { return at (n.second) == at (path); });
+        const bool namedAsOutput = std::any_of (named.begin(), named.end(), [&path] (const auto& n) { return resolved (n.second) == resolved (path); });
         require (after.count (path) == 1, "a file of the user's is gone");
         require (namedAsOutput || after.at (path) == bytes, "a file of the user's that no output names has changed");
 
