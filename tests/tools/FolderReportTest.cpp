@@ -28,7 +28,7 @@ TEST_F (VelmoraMeterCommand, DamagedFilesOfEachFormatAreNamedWithTheirReasonWhil
         { "rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, headerCut, "is damaged: Error in RF64 file" },
         { "w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, wildSamples, "not numbers or lie 60 dB or more over full scale" },
         { "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, headerCut, "is damaged" },
-        { "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, halfCut, "is damaged: decoding stops after" },
+        { "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, halfCut, "is truncated: it ends after" },
         { "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, halfCut, "is truncated: its stream breaks off after" },
         { "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, halfCut, "is truncated: its stream breaks off after" },
         { "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, halfCut, "is truncated: it ends after" },
@@ -302,7 +302,7 @@ TEST_F (VelmoraMeterCommand, CutAndDamagedFilesAreMeteredToTheirLastGoodSampleAn
     };
     const Case cases[] = {
         { "wav", "-c:a pcm_s16le", "is truncated: it ends after 10.000 s of the 20.000 s", nullptr },
-        { "flac", "-c:a flac", "is damaged: decoding stops after", "is damaged: decoding stops after" },
+        { "flac", "-c:a flac", "is truncated: it ends after", "is damaged: decoding stops after" },
         { "ogg", "-c:a libvorbis", "is truncated: its stream breaks off after", "of its 20.000 s cannot be decoded" },
         { "opus", "-c:a libopus", "is truncated: its stream breaks off after", "of its 20.000 s cannot be decoded" },
         { "mp3", "-c:a libmp3lame", "is truncated: it ends after", "is damaged: decoding stops after" },

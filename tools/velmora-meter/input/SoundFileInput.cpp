@@ -50,7 +50,7 @@ namespace
         {
             sampleRate = info.samplerate;
             layout = std::move (channelLayout);
-            declaredFrames = unknownLength || stream != nullptr ? 0 : info.frames;
+            declaredFrames = unknownLength || isStream() ? 0 : info.frames;
             soundFileFormat = info.format;
             integerBits = integerBitsOf (info.format);
         }
@@ -70,6 +70,15 @@ namespace
                 return failWhole (ByteSource::placeLostText());
 
             const auto good = std::max<int> (0, got);
+
+            // Decoding that breaks off where a file's bytes end is where it was cut: told by its length.
+            if (sf_error (file) != SF_ERR_NO_ERROR && wasCut())
+            {
+                deinterleave (channels, good, channelCount);
+                framesRead += good;
+                truncation = "it ends after " + positionText (seconds (framesRead)) + " of the " + positionText (seconds (declaredFrames)) + " it declares";
+                return good;
+            }
 
             if (sf_error (file) != SF_ERR_NO_ERROR)
                 return brokenAfter (channels, good,
@@ -95,6 +104,14 @@ namespace
         }
 
     private:
+        bool isStream() const noexcept { return streamBytes != nullptr && streamBytes->isStream(); }
+
+        /** Whether a file read through our bytes has been read to its end, short of its length. */
+        bool wasCut() const noexcept
+        {
+            return streamBytes != nullptr && ! streamBytes->isStream() && streamBytes->tell() >= streamBytes->size() && framesRead < declaredFrames;
+        }
+
         /** The good frames before a break, then the reason (-1 when there are none). */
         int brokenAfter (float* const* channels, int good, const juce::String& reason)
         {
@@ -121,7 +138,7 @@ namespace
             may be an estimate). */
         void noteTheEnd()
         {
-            if (stream != nullptr)
+            if (isStream())
                 return;
 
             const auto held = positionText (seconds (framesRead));
@@ -305,8 +322,57 @@ namespace
     sf_count_t streamTell (void* reading) { return static_cast<StreamReading*> (reading)->position; }
 }
 
+namespace
+{
+    /** libsndfile reading through our bytes: a stream, or a file whose place in its bytes is to be known. */
+    Opening openThroughBytes (std::shared_ptr<ByteSource> source, std::optional<DeclaredData> declared, juce::int64 fileSize)
+    {
+        auto reading = std::make_shared<StreamReading>();
+        reading->source = std::move (source);
+
+        if (const auto data = declaredDataOf (*reading->source))
+            reading->length = data->start + data->length;
+        else if (! reading->source->isStream())
+            reading->length = reading->source->size();
+
+        if (! reading->source->seek (0))
+            return refusal ("cannot be read as a stream: its header is longer than the " + juce::String (ByteSource::keptHead >> 20) + " MB kept of it");
+
+        char magic[4] {};
+        reading->readsInOrder = reading->source->read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
+        reading->source->seek (0);
+
+        static SF_VIRTUAL_IO callbacks { streamLength, streamSeek, streamRead, nullptr, streamTell };
+        SF_INFO info {};
+        std::unique_lock<std::mutex> opening (soundFileOpening());
+        SNDFILE* sound = sf_open_virtual (&callbacks, SFM_READ, &info, reading.get());
+
+        if (sound == nullptr)
+            return openingError (sf_error (nullptr), juce::String (sf_strerror (nullptr)).trim());
+
+        opening.unlock();
+
+        const auto* bytes = reading->source.get();
+        return opened (sound, info, std::move (reading), bytes, declared, fileSize);
+    }
+
+    /** Whether a file begins as FLAC does. */
+    bool startsAsFlac (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+        char magic[4] {};
+        return in.openedOk() && in.read (magic, 4) == 4 && std::memcmp (magic, "fLaC", 4) == 0;
+    }
+}
+
 Opening openSoundFile (const juce::File& file)
 {
+    // FLAC is decoded through our bytes, so that decoding that stops where the bytes end tells a
+    // file cut short from one damaged inside.
+    if (startsAsFlac (file))
+        if (auto bytes = ByteSource::openFile (file))
+            return openThroughBytes (std::move (bytes), declaredDataOf (file), file.getSize());
+
     SF_INFO info {};
     std::unique_lock<std::mutex> opening (soundFileOpening());
     SNDFILE* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
@@ -319,36 +385,7 @@ Opening openSoundFile (const juce::File& file)
     return opened (sound, info, nullptr, nullptr, declaredDataOf (file), file.getSize());
 }
 
-Opening openSoundStream (std::shared_ptr<ByteSource> source)
-{
-    auto reading = std::make_shared<StreamReading>();
-    reading->source = std::move (source);
-
-    if (const auto data = declaredDataOf (*reading->source))
-        reading->length = data->start + data->length;
-    else if (! reading->source->isStream())
-        reading->length = reading->source->size();
-
-    if (! reading->source->seek (0))
-        return refusal ("cannot be read as a stream: its header is longer than the " + juce::String (ByteSource::keptHead >> 20) + " MB kept of it");
-
-    char magic[4] {};
-    reading->readsInOrder = reading->source->read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
-    reading->source->seek (0);
-
-    static SF_VIRTUAL_IO callbacks { streamLength, streamSeek, streamRead, nullptr, streamTell };
-    SF_INFO info {};
-    std::unique_lock<std::mutex> opening (soundFileOpening());
-    SNDFILE* sound = sf_open_virtual (&callbacks, SFM_READ, &info, reading.get());
-
-    if (sound == nullptr)
-        return openingError (sf_error (nullptr), juce::String (sf_strerror (nullptr)).trim());
-
-    opening.unlock();
-
-    const auto* bytes = reading->source.get();
-    return opened (sound, info, std::move (reading), bytes, std::nullopt, 0);
-}
+Opening openSoundStream (std::shared_ptr<ByteSource> source) { return openThroughBytes (std::move (source), std::nullopt, 0); }
 
 juce::String soundFileFormatsText() { return "WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus or MP3"; }
 
