@@ -4,6 +4,7 @@
 #include "MeterCommand.h"
 
 #include <map>
+#include <string>
 
 using namespace velmora::test;
 
@@ -197,4 +198,37 @@ TEST_F (VelmoraMeterCommand, FiveOneReadsTheSameInEveryContainerItsChannelsWhere
         names.sort (false);
         EXPECT_EQ (names.joinIntoString (" "), "C L LFE Ls R Rs");
     }
+}
+
+TEST_F (VelmoraMeterCommand, AnAiffReadsTheChannelOrderItsChanChunkStates)
+{
+    // Five channels of 997 Hz and a loud 50 Hz LFE last, as an AIFF whose CHAN chunk says so (Core
+    // Audio's MPEG 5.1 C: L C R Ls Rs LFE): it reads as the same programme in the usual order.
+    const double rate = 48000.0;
+    const auto channel = [rate] (bool lfe) {
+        std::vector<float> x (static_cast<size_t> (samplesFor (rate, 6.0)));
+        for (size_t n = 0; n < x.size(); ++n)
+            x[n] = static_cast<float> (lfe ? fromDecibels (-6.0) * std::sin (2.0 * pi * 50.0 * static_cast<double> (n) / rate)
+                                           : fromDecibels (-26.0) * std::sin (2.0 * pi * 997.0 * static_cast<double> (n) / rate));
+        return x;
+    };
+    ASSERT_TRUE (writeSound (file ("usual.wav"), { channel (false), channel (false), channel (false), channel (true), channel (false), channel (false) },
+                             SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    ASSERT_TRUE (writeSound (file ("last.wav"), { channel (false), channel (false), channel (false), channel (false), channel (false), channel (true) },
+                             SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    ASSERT_EQ (runShell ("ffmpeg -nostdin -loglevel error -channel_layout 5.1 -i " + path ("last.wav") + " -c:a pcm_s24be -y " + path ("take.aiff")).status, 0);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file ("take.aiff").loadFileAsData (bytes));
+    const std::string aiff (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto chan = aiff.find ("CHAN");
+    ASSERT_NE (chan, std::string::npos);
+    ASSERT_EQ (static_cast<uint8_t> (bytes[chan + 9]), 121u); // ffmpeg's MPEG 5.1 A
+    bytes[chan + 9] = static_cast<char> (123); // MPEG 5.1 C
+    ASSERT_TRUE (file ("take.aiff").replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto expected = number (json (path ("usual.wav"))["files"][0]["loudness"], "integratedLufs");
+    const auto report = json (path ("take.aiff"))["files"][0];
+    EXPECT_NEAR (number (report["loudness"], "integratedLufs"), expected, 0.05);
+    EXPECT_EQ (layoutOf (report), "L C R Ls Rs LFE");
 }

@@ -1,5 +1,6 @@
 #include "SoundFileInput.h"
 #include "SoundFileOpening.h"
+#include "AiffChannels.h"
 #include "DeclaredData.h"
 
 #include <sndfile.h>
@@ -240,7 +241,7 @@ namespace
     /** The channels' positions as the file states them: its channel map (an AIFF's CHAN chunk that
         libsndfile does not translate gives a map of nothing, which states nothing), Ogg's own order;
         empty where the file states nothing. */
-    std::vector<int> statedPositions (SNDFILE* sound, const SF_INFO& info)
+    std::vector<int> statedPositions (SNDFILE* sound, const SF_INFO& info, const juce::File& file)
     {
         std::vector<int> map (static_cast<size_t> (info.channels), SF_CHANNEL_MAP_INVALID);
         const bool mapped = sf_command (sound, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int> (map.size() * sizeof (int))) == SF_TRUE;
@@ -251,11 +252,14 @@ namespace
         if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG)
             return vorbisChannelPositions (info.channels);
 
+        if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF && file != juce::File())
+            return aiffChannelPositions (file, info.channels);
+
         return {};
     }
 
     Opening opened (SNDFILE* sound, const SF_INFO& info, std::shared_ptr<void> stream, const ByteSource* bytes, std::optional<DeclaredData> data,
-                    juce::int64 fileSize)
+                    juce::int64 fileSize, const juce::File& file = {})
     {
         if (auto problem = refusalOfShape (info.samplerate, info.channels); problem.isNotEmpty())
         {
@@ -269,7 +273,7 @@ namespace
             return refusal ("declares a negative length");
         }
 
-        auto layout = channelLayoutFor (info.channels, statedPositions (sound, info));
+        auto layout = channelLayoutFor (info.channels, statedPositions (sound, info, file));
 
         return { std::make_unique<SoundFileInput> (sound, info, std::move (layout), std::move (stream), bytes, data, fileSize), {}, true };
     }
@@ -382,7 +386,7 @@ Opening openSoundFile (const juce::File& file)
 
     opening.unlock();
 
-    return opened (sound, info, nullptr, nullptr, declaredDataOf (file), file.getSize());
+    return opened (sound, info, nullptr, nullptr, declaredDataOf (file), file.getSize(), file);
 }
 
 Opening openSoundStream (std::shared_ptr<ByteSource> source) { return openThroughBytes (std::move (source), std::nullopt, 0); }
