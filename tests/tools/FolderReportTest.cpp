@@ -62,6 +62,11 @@ TEST_F (VelmoraMeterCommand, DamagedFilesOfEachFormatAreNamedWithTheirReasonWhil
     const auto run = runMeter ("--csv - " + arguments);
     EXPECT_EQ (run.status, 1);
 
+    // Every line of the error output is velmora-meter's: the MP3 decoder's own warnings too.
+    for (const auto& line : juce::StringArray::fromLines (run.err.trim()))
+        EXPECT_TRUE (line.startsWith ("velmora-meter: ")) << line;
+    EXPECT_TRUE (run.err.contains ("velmora-meter: a decoding library says: ")) << run.err;
+
     const auto lines = juce::StringArray::fromLines (run.out.trim());
     ASSERT_EQ (lines.size(), 1 + 2 * static_cast<int> (std::size (cases)) + 4) << run.out;
 

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "input/OpenInput.h"
+#include "run/LibraryMessages.h"
 #include "run/MergeRun.h"
 #include "run/MeterRun.h"
 
@@ -15,6 +16,7 @@ using namespace velmora::cli;
 int main (int argc, char* argv[])
 {
     holdStandardStreams();
+    const LibraryMessages libraryMessages;
     juce::ScopedJuceInitialiser_GUI juce;
 
     // A file grown past the size limit of the process fails its write, which is reported, rather

@@ -1,6 +1,7 @@
 #include "MeterRun.h"
 #include "GainActions.h"
 #include "InputJob.h"
+#include "LibraryMessages.h"
 #include "OrderedJobs.h"
 #include "ProgressBar.h"
 
@@ -92,7 +93,7 @@ namespace
             : options (o), inputs (listInputs (o.files, o.recursive, o.files.isEmpty() && standardInputBringsAudio(), leftOutOf (o))),
               severalInputs (inputs.size() > 1), outputs (outputsOf (o, inputs, severalInputs)),
               reports ({ o.json, o.csvFile, o.jsonLinesFile, severalInputs }, { o.calibration, o.target, o.ceilingDbtp, o.apply, o.tag }),
-              copySettings (copySettingsOf (o, inputs, outputs)), bar (inputs.size(), isatty (fileno (stderr)) != 0)
+              copySettings (copySettingsOf (o, inputs, outputs)), bar (inputs.size(), isatty (errorOutput()) != 0)
         {
         }
 
@@ -305,8 +306,7 @@ void printError (const juce::String& message)
         shown.add (printableText (l));
 
     const auto line = ("velmora-meter: " + shown.joinIntoString ("\n") + "\n").toStdString();
-    std::fwrite (line.data(), 1, line.size(), stderr);
-    std::fflush (stderr);
+    writeErrorOutput (line);
 }
 
 int runMeter (const Options& options) { return Run (options).go(); }

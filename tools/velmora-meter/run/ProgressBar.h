@@ -1,9 +1,11 @@
 #pragma once
 
+#include "LibraryMessages.h"
+
 #include <juce_core/juce_core.h>
 
 #include <chrono>
-#include <iostream>
+#include <string>
 
 namespace velmora::cli
 {
@@ -25,13 +27,13 @@ public:
             return;
 
         const int filled = percent * width / 100;
-        std::cerr << "\r  [" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), '.') << "] " << percent
-                  << "%";
+        std::string bar = "\r  [" + std::string (static_cast<size_t> (filled), '#') + std::string (static_cast<size_t> (width - filled), '.') + "] "
+            + std::to_string (percent) + "%";
 
         if (inputs > 1)
-            std::cerr << "  " << inputsDone << " of " << inputs << " inputs";
+            bar += "  " + std::to_string (inputsDone) + " of " + std::to_string (inputs) + " inputs";
 
-        std::cerr << "   " << std::flush;
+        writeErrorOutput (bar + "   ");
         lastPercent = percent;
         lastDone = inputsDone;
         drawn = true;
@@ -41,7 +43,7 @@ public:
     void clear()
     {
         if (drawn)
-            std::cerr << "\r" << std::string (static_cast<size_t> (width + 40), ' ') << "\r" << std::flush;
+            writeErrorOutput ("\r" + std::string (static_cast<size_t> (width + 40), ' ') + "\r");
 
         drawn = false;
         lastPercent = -1;
