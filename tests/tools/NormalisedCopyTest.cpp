@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+#include <ebur128.h>
+
 using namespace velmora::test;
 
 namespace
@@ -180,6 +182,27 @@ TEST_F (VelmoraMeterCommand, CopiesStopAtTheCeilingAndKeepTheirTags)
     const auto metered = meteredCopy (copy);
     EXPECT_LE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.05);
     EXPECT_GE (number (metered["loudness"], "maximumTruePeakDbtp"), -1.12);
+
+    // Under the ceiling by the meter delivery checks run too (libebur128, which oversamples four times).
+    {
+        double rate = 0.0;
+        const auto samples = readSound (copy, &rate);
+        ASSERT_EQ (samples.size(), 2u);
+        auto* state = ebur128_init (2, static_cast<unsigned long> (rate), EBUR128_MODE_TRUE_PEAK);
+        std::vector<float> interleaved;
+        for (size_t n = 0; n < samples[0].size(); ++n)
+            interleaved.insert (interleaved.end(), { samples[0][n], samples[1][n] });
+        ASSERT_EQ (ebur128_add_frames_float (state, interleaved.data(), samples[0].size()), EBUR128_SUCCESS);
+        double peak = 0.0;
+        for (unsigned int c = 0; c < 2; ++c)
+        {
+            double channelPeak = 0.0;
+            ebur128_true_peak (state, c, &channelPeak);
+            peak = std::max (peak, channelPeak);
+        }
+        ebur128_destroy (&state);
+        EXPECT_LT (20.0 * std::log10 (peak), -1.0);
+    }
 
     const TagLib::FileRef copied (copy.getFullPathName().toRawUTF8());
     const auto properties = copied.file()->properties();
