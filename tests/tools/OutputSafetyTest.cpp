@@ -118,6 +118,15 @@ TEST_F (VelmoraMeterCommand, OutputsGoWhereTheyAreNamedAndNothingElseIsReplaced)
         EXPECT_TRUE (file ("stdout").isSymbolicLink());
     }
 
+    // A report the standard output does not take whole (a full disk, a closed output) is an error.
+    for (const auto* to : { "> /dev/full", ">&-" })
+    {
+        SCOPED_TRACE (to);
+        const auto run = runShell (meterCommand (path ("take.wav")) + " " + to);
+        EXPECT_EQ (run.status, 1);
+        EXPECT_TRUE (run.err.contains ("the standard output cannot be written: the report is not whole")) << run.err;
+    }
+
     // A report that cannot be written in full leaves the older file whole.
     file ("kept.csv").replaceWithText ("kept\n");
     juce::String twelveTimes;

@@ -48,5 +48,15 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    return options.merge ? runMerge (options) : runMeter (options);
+    const int status = options.merge ? runMerge (options) : runMeter (options);
+
+    // A report that did not reach the standard output whole (a full disk, a closed output) is an error.
+    std::cout.flush();
+    if (! std::cout)
+    {
+        printError ("the standard output cannot be written: the report is not whole");
+        return 1;
+    }
+
+    return status;
 }

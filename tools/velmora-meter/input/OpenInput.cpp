@@ -123,8 +123,9 @@ void holdStandardStreams()
         if (fcntl (fd, F_GETFD) != -1 || errno != EBADF)
             continue;
 
-        // The lowest free number is the one closed.
-        if (::open ("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == fd && fd == STDIN_FILENO)
+        // The lowest free number is the one closed. An output closed takes /dev/full, on which
+        // every write fails: a report written there is an error, never lost in silence.
+        if (::open (fd == STDIN_FILENO ? "/dev/null" : "/dev/full", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == fd && fd == STDIN_FILENO)
             standardInputClosed = true;
     }
 }

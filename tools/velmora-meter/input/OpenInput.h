@@ -22,9 +22,10 @@ struct OpenedInput
     stream. `audioStream` chooses among a container's audio streams (from 1). */
 OpenedInput openAudioFile (const juce::File& file, int audioStream);
 
-/** Called first thing: a standard stream the process was started without (`<&-`) is given
-    /dev/null, so that no descriptor the process opens later (the framework's own sockets) takes
-    its number and is read as the standard input; a closed standard input is then said to be so. */
+/** Called first thing: a standard stream the process was started without (`<&-`, `>&-`) is given
+    /dev/null (the input) or /dev/full (the outputs, where every write fails), so that no
+    descriptor the process opens later (the framework's own sockets) takes its number; a closed
+    standard input is then said to be so, and a report for a closed standard output fails. */
 void holdStandardStreams();
 
 /** Opens the standard input as a stream, its format told by its content. */
