@@ -2,8 +2,6 @@
 
 #include <sndfile.h>
 
-#include <sys/stat.h>
-
 namespace velmora::cli
 {
 
@@ -76,14 +74,6 @@ juce::File copyDestinationFor (const InputItem& item, const CopyFormat& format, 
         return item.file.getSiblingFile (item.file.getFileNameWithoutExtension() + "-normalised" + format.extension);
 
     return outputFolder.getChildFile (item.relativePath).withFileExtension (format.extension);
-}
-
-bool isSameFile (const juce::File& a, const juce::File& b)
-{
-    struct stat x
-    {
-    }, y {};
-    return stat (a.getFullPathName().toRawUTF8(), &x) == 0 && stat (b.getFullPathName().toRawUTF8(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 } // namespace velmora::cli

@@ -25,7 +25,4 @@ CopyFormat copyFormatFor (const AudioInput& input, const juce::File& source);
     output folder under the path it has within the folder given (its file name for a file named). */
 juce::File copyDestinationFor (const InputItem& item, const CopyFormat& format, const juce::File& outputFolder);
 
-/** Whether two names lead to one file (a hard link, a symbolic link, the same path). */
-bool isSameFile (const juce::File& a, const juce::File& b);
-
 } // namespace velmora::cli

@@ -150,9 +150,6 @@ std::variant<PreparedCopy, juce::String> prepareNormalisedCopy (const InputItem&
     probe.input.reset();
     const auto destination = copyDestinationFor (item, format, settings.outputFolder);
 
-    if (isSameFile (destination, item.file))
-        return "no copy: it would be written over an input (" + destination.getFullPathName() + ")";
-
     if (const auto clash = settings.clashOf ? settings.clashOf (destination) : juce::String(); clash.isNotEmpty())
         return "no copy: it would be written over " + clash + " (" + destination.getFullPathName() + ")";
 

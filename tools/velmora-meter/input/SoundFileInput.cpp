@@ -75,8 +75,7 @@ namespace
             // Decoding that breaks off where a file's bytes end is where it was cut: told by its length.
             if (sf_error (file) != SF_ERR_NO_ERROR && wasCut())
             {
-                deinterleave (channels, good, channelCount);
-                framesRead += good;
+                takeGood (channels, good);
                 truncation = "it ends after " + positionText (seconds (framesRead)) + " of the " + positionText (seconds (declaredFrames)) + " it declares";
                 return good;
             }
@@ -113,11 +112,17 @@ namespace
             return streamBytes != nullptr && ! streamBytes->isStream() && streamBytes->tell() >= streamBytes->size() && framesRead < declaredFrames;
         }
 
-        /** The good frames before a break, then the reason (-1 when there are none). */
-        int brokenAfter (float* const* channels, int good, const juce::String& reason)
+        /** The frames decoded before the decoder stopped, handed over. */
+        void takeGood (float* const* channels, int good)
         {
             deinterleave (channels, good, getChannelCount());
             framesRead += good;
+        }
+
+        /** The good frames before a break, then the reason (-1 when there are none). */
+        int brokenAfter (float* const* channels, int good, const juce::String& reason)
+        {
+            takeGood (channels, good);
             fail (reason);
             return good > 0 ? good : -1;
         }
