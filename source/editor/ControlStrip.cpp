@@ -58,8 +58,8 @@ void ControlStrip::createDials()
 
     calibrationAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIds::vuCalibration, calibration);
     alignmentAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIds::ppmAlignment, alignment);
-    calibration.setDoubleClickReturnValue (true, -18.0);
-    alignment.setDoubleClickReturnValue (true, -18.0);
+    calibration.setDoubleClickReturnValue (true, defaultCalibrationDbfs);
+    alignment.setDoubleClickReturnValue (true, defaultCalibrationDbfs);
 
     // What a screen reader says of the knob: the caption beside it ("-18 dBFS = 0 VU", "-18 dBFS").
     calibration.textFromValueFunction = [] (double v) { return SpokenTexts::value (ReadoutTexts::calibrationCaption (juce::roundToInt (v), true), {}); };

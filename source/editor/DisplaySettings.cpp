@@ -1,10 +1,7 @@
 #include "DisplaySettings.h"
-#include "../meter/Calibration.h"
 #include "../meter/MeterSnapshot.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace velmora
 {
@@ -47,29 +44,6 @@ DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& paramet
     s.showMomentary = index (ParameterIds::lufsMomentary) == 1;
     s.showIntegrated = index (ParameterIds::lufsIntegrated) == 1;
     return s;
-}
-
-double faceLevel (FaceMode face, double reading, int calibration) noexcept
-{
-    constexpr double floor = 1e-10; // -200 dB
-    constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
-
-    switch (face)
-    {
-        case FaceMode::vu:
-        {
-            const double level = calibrated::vu (reading, calibration);
-            return level > -200.0 ? level : minusInfinity;
-        }
-
-        case FaceMode::ppmEbu:
-        case FaceMode::ppmBbc: return reading > floor ? calibrated::ppm (reading, calibration) : minusInfinity;
-
-        case FaceMode::ppmDin: return reading > floor ? calibrated::din (reading, calibration) : minusInfinity;
-
-        case FaceMode::lufs:
-        default: return reading;
-    }
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../meter/Calibration.h"
 #include "../processor/Parameters.h"
 #include "../processor/SettingsKey.h"
 #include "../ui/ScaleLaws.h"
@@ -13,7 +14,7 @@ struct DisplaySettings
     MeterMode meter = MeterMode::vu;
     PpmType ppmType = PpmType::ebu;
     int holdIndex = 1; // of the current mode: 0 OFF, 1..3 seconds
-    int calibration = -18; // dBFS of the current mode's reference mark
+    int calibration = defaultCalibrationDbfs; // dBFS of the current mode's reference mark
     bool singleFace = false; // one needle: LUFS, a mono track, or MONO needles
     int inputChannels = 2;
     bool showShortTerm = true, showMomentary = false, showIntegrated = false;
@@ -33,11 +34,5 @@ struct DisplaySettings
 
 /** The settings as the parameters and the processor's input channel count give them now. */
 DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& parameters, int inputChannels);
-
-/** A meter reading in the unit of the face that shows it, calibrated as the command-line meter
-    calibrates it (meter/Calibration.h): a VU needle in VU, a PPM follower in dB relative to the
-    alignment (on the DIN face 9 dB less), loudness in LUFS as it is. A level not above -200 dB
-    (a follower not above 1e-10) is minus infinity. */
-double faceLevel (FaceMode face, double reading, int calibration) noexcept;
 
 } // namespace velmora

@@ -1,9 +1,23 @@
 #include "NeedleDrive.h"
+#include "../meter/Calibration.h"
 
 #include <algorithm>
 
 namespace velmora
 {
+
+double faceLevel (FaceMode face, double reading, int calibration) noexcept
+{
+    switch (face)
+    {
+        case FaceMode::vu: return calibrated::vu (reading, calibration);
+        case FaceMode::ppmEbu:
+        case FaceMode::ppmBbc: return calibrated::ppm (reading, calibration);
+        case FaceMode::ppmDin: return calibrated::din (reading, calibration);
+        case FaceMode::lufs:
+        default: return reading;
+    }
+}
 
 TakenPeaks takePeaks (ChannelReadings& channel, ReaderSlot slot) noexcept
 {

@@ -30,6 +30,11 @@ struct FaceLevels
     double peak = 0.0;
 };
 
+/** A meter reading in the unit of the face that shows it, calibrated as the command-line meter
+    calibrates it (meter/Calibration.h): a VU needle in VU, a PPM follower in dB relative to the
+    alignment (on the DIN face 9 dB less), loudness in LUFS as it is; minus infinity at rest. */
+double faceLevel (FaceMode face, double reading, int calibration) noexcept;
+
 FaceLevels faceLevelsOf (const ChannelReadings& channel, const TakenPeaks& taken, const DisplaySettings& settings, double shortTerm) noexcept;
 
 /** The LUFS face's needles for the loudness readings: each at its reading's place on the scale,

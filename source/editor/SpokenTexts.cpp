@@ -8,8 +8,6 @@ namespace velmora
 
 namespace
 {
-    juce::String say (const char* spanish, const char* english) { return juce::String (juce::CharPointer_UTF8 (isEnglish() ? english : spanish)); }
-
     struct CaptionWords
     {
         const char* shown;
@@ -32,22 +30,22 @@ namespace
 
 namespace SpokenTexts
 {
-    juce::String aboutButton() { return say ("Acerca de Velmora", "About Velmora"); }
-    juce::String meterRow() { return say ("Medidor", "Meter"); }
-    juce::String languageButton() { return say ("Idioma: espa\xc3\xb1ol", "Language: English"); }
-    juce::String tipsButton() { return say ("Ayudas emergentes", "Tooltips"); }
-    juce::String calibrationDial() { return say ("Calibraci\xc3\xb3n del VU", "VU calibration"); }
-    juce::String alignmentDial() { return say ("Alineaci\xc3\xb3n del PPM", "PPM alignment"); }
-    juce::String holdRow() { return say ("Retenci\xc3\xb3n", "Hold"); }
-    juce::String truePeakHoldRow() { return say ("Retenci\xc3\xb3n del true peak", "True peak hold"); }
-    juce::String needlesRow() { return say ("Agujas", "Needles"); }
-    juce::String ppmScaleRow() { return say ("Escala del PPM", "PPM scale"); }
+    juce::String aboutButton() { return inLanguage ("Acerca de Velmora", "About Velmora"); }
+    juce::String meterRow() { return inLanguage ("Medidor", "Meter"); }
+    juce::String languageButton() { return inLanguage ("Idioma: espa\xc3\xb1ol", "Language: English"); }
+    juce::String tipsButton() { return inLanguage ("Ayudas emergentes", "Tooltips"); }
+    juce::String calibrationDial() { return inLanguage ("Calibraci\xc3\xb3n del VU", "VU calibration"); }
+    juce::String alignmentDial() { return inLanguage ("Alineaci\xc3\xb3n del PPM", "PPM alignment"); }
+    juce::String holdRow() { return inLanguage ("Retenci\xc3\xb3n", "Hold"); }
+    juce::String truePeakHoldRow() { return inLanguage ("Retenci\xc3\xb3n del true peak", "True peak hold"); }
+    juce::String needlesRow() { return inLanguage ("Agujas", "Needles"); }
+    juce::String ppmScaleRow() { return inLanguage ("Escala del PPM", "PPM scale"); }
 
     juce::String caption (const juce::String& shown)
     {
         for (const auto& words : captionWords)
             if (shown == words.shown)
-                return say (words.spanish, words.english);
+                return inLanguage (words.spanish, words.english);
 
         return shown;
     }
@@ -55,7 +53,7 @@ namespace SpokenTexts
     juce::String faceTitle (FaceMode face, int channel)
     {
         if (face == FaceMode::lufs)
-            return say ("Sonoridad a corto plazo", "Short-term loudness");
+            return inLanguage ("Sonoridad a corto plazo", "Short-term loudness");
 
         const auto name = face == FaceMode::vu ? juce::String ("VU") : ppmName (face);
 
@@ -71,10 +69,10 @@ namespace SpokenTexts
     juce::String truePeakTitle (int channel)
     {
         if (channel == 0)
-            return say ("True peak izquierdo", "Left true peak");
+            return inLanguage ("True peak izquierdo", "Left true peak");
 
         if (channel == 1)
-            return say ("True peak derecho", "Right true peak");
+            return inLanguage ("True peak derecho", "Right true peak");
 
         return "True peak";
     }
@@ -82,23 +80,24 @@ namespace SpokenTexts
     juce::StringArray readoutTitles (FaceMode face)
     {
         if (face == FaceMode::lufs)
-            return { say ("Sonoridad a corto plazo", "Short-term loudness"), say ("Sonoridad integrada", "Integrated loudness"),
-                     say ("Sonoridad moment\xc3\xa1nea", "Momentary loudness"), "True peak" };
+            return { inLanguage ("Sonoridad a corto plazo", "Short-term loudness"), inLanguage ("Sonoridad integrada", "Integrated loudness"),
+                     inLanguage ("Sonoridad moment\xc3\xa1nea", "Momentary loudness"), "True peak" };
 
-        return { "True peak", say ("Nivel", "Level"), say ("Retenido", "Held") };
+        return { "True peak", inLanguage ("Nivel", "Level"), inLanguage ("Retenido", "Held") };
     }
 
     juce::String value (const juce::String& shown, const juce::String& unit)
     {
         if (shown == ReadoutTexts::noValue())
-            return say ("sin valor", "no value");
+            return inLanguage ("sin valor", "no value");
 
-        const auto number = shown == ReadoutTexts::minusInfinity() ? say ("menos infinito", "minus infinity") : shown.replace (ReadoutTexts::minusSign(), "-");
+        const auto number =
+            shown == ReadoutTexts::minusInfinity() ? inLanguage ("menos infinito", "minus infinity") : shown.replace (ReadoutTexts::minusSign(), "-");
         return unit.isEmpty() ? number : number + " " + unit;
     }
 
-    juce::String over() { return say ("sobrecarga", "over"); }
-    juce::String held() { return say ("retenido", "held"); }
+    juce::String over() { return inLanguage ("sobrecarga", "over"); }
+    juce::String held() { return inLanguage ("retenido", "held"); }
 
     juce::String windowTitle (MeterMode meter) { return "Velmora, " + meterChoices()[static_cast<int> (meter)]; }
 }

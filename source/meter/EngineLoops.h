@@ -1,6 +1,9 @@
 #pragma once
 
-#include "MeterEngine.h"
+#include "ChannelResults.h"
+#include "LoudnessMeter.h"
+#include "NeedleModel.h"
+#include "PpmFollower.h"
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define VELMORA_ENGINE_SSE2 1

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelResults.h"
 #include "LoudnessMeter.h"
 #include "MeterSnapshot.h"
 #include "NeedleModel.h"
@@ -8,16 +9,6 @@
 
 namespace velmora
 {
-
-/** Block results of one display channel, linear units. */
-struct ChannelResults
-{
-    double vu = 0.0;
-    double vuMax = 0.0;
-    double truePeakMax = 0.0;
-    double ppm[ppmBallisticsCount] {};
-    double ppmMax[ppmBallisticsCount] {};
-};
 
 /** Runs every meter on every sample of the audio thread: the VU needle model and both PPM ballistics
     on left, right and mid (|L + R| / 2), true peak on each input, and loudness. It applies no

@@ -39,6 +39,11 @@ bool systemLanguageIsSpanish()
 }
 
 bool isEnglish() { return english.isOn(); }
+juce::String inLanguage (const char* spanishText, const char* englishText)
+{
+    return juce::String (juce::CharPointer_UTF8 (isEnglish() ? englishText : spanishText));
+}
+
 UiLanguage currentLanguage() { return isEnglish() ? UiLanguage::english : UiLanguage::spanish; }
 void setEnglish (bool inEnglish) { english.set (inEnglish); }
 void useLanguageForThisProcess (bool inEnglish) { english.useForThisProcess (inEnglish); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace velmora
 {
 
@@ -13,6 +15,9 @@ enum class UiLanguage
 /** Whether the interface speaks English. The first call reads the stored "lang" preference, with
     the system language as its default (Spanish for a Spanish system, English otherwise). */
 bool isEnglish();
+
+/** The Spanish or the English text (UTF-8), as the interface speaks now. */
+juce::String inLanguage (const char* spanish, const char* english);
 
 /** The current language as an enum. */
 UiLanguage currentLanguage();

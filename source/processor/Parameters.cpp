@@ -1,4 +1,5 @@
 #include "Parameters.h"
+#include "../meter/Calibration.h"
 
 namespace velmora
 {
@@ -36,12 +37,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::meter), "Meter", meterChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::vuCalibration), "VU Calibration", lowestCalibrationDbfs, highestCalibrationDbfs,
-                                                           -18, dbfs));
+                                                           defaultCalibrationDbfs, dbfs));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuHold), "VU Hold", holdChoices(), 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuMode), "VU Mode", needleChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmType), "PPM Type", ppmTypeChoices(), 0));
-    layout.add (
-        std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", lowestCalibrationDbfs, highestCalibrationDbfs, -18, dbfs));
+    layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", lowestCalibrationDbfs, highestCalibrationDbfs,
+                                                           defaultCalibrationDbfs, dbfs));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmHold), "PPM Hold", holdChoices(), 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmMode), "PPM Mode", needleChoices(), 0));
     layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::lufsHold), "LUFS TP Hold", holdChoices(), 1));

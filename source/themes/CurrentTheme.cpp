@@ -78,9 +78,9 @@ namespace
         baseAndSelection
     };
 
-    /** The one step every change takes: the choice held, stored as asked, its colours made live,
-        the change counted. */
-    void makeCurrent (const ThemeChoice& choice, const LivePalette& colours, Store store)
+    /** The one step every change takes: the choice held, stored as asked, its colours made live
+        (the theme's, or where there is none its base theme's), the change counted. */
+    void makeCurrent (const ThemeChoice& choice, const std::optional<ThemePalette>& theme, Store store)
     {
         {
             const juce::SpinLock::ScopedLockType lock (state().choiceLock);
@@ -95,7 +95,11 @@ namespace
         if (store != Store::nothing)
             writePreference (selectionKey, choice.selection);
 
-        state().live.store (colours);
+        if (theme)
+            applyThemePalette (*theme);
+        else
+            applyBaseTheme (choice.base);
+
         state().changes.fetch_add (1);
     }
 
@@ -105,15 +109,16 @@ namespace
         nothing has been loaded yet. */
     BaseTheme baseInForce() { return state().loaded.load() ? heldChoice().base : baseThemeOf (openPreferences()->getBoolValue (baseKey, false)); }
 
-    /** The colours of a choice; a selection that cannot be loaded is dropped from it, leaving its
-        base theme. */
-    LivePalette coloursOf (ThemeChoice& choice)
+    /** The theme of a choice's selection; a selection that cannot be loaded is dropped from the
+        choice, leaving its base theme. */
+    std::optional<ThemePalette> themeOf (ThemeChoice& choice)
     {
-        if (const auto theme = loadThemeBySelection (choice.selection, isEnglish()))
-            return deriveLivePalette (*theme);
+        auto theme = loadThemeBySelection (choice.selection, isEnglish());
 
-        choice.selection = {};
-        return baseThemeColours (choice.base);
+        if (! theme)
+            choice.selection = {};
+
+        return theme;
     }
 }
 
@@ -137,10 +142,12 @@ ThemeChoice themeChoice()
     return heldChoice();
 }
 
+juce::String themeSelection() { return themeChoice().selection; }
+
 ThemePalette currentAsThemePalette()
 {
     const auto live = livePalette();
-    const auto selection = themeChoice().selection;
+    const auto selection = themeSelection();
     ThemePalette theme;
 
     if (const int family = familyIndexOf (selection); family >= 0)
@@ -206,16 +213,16 @@ void loadThemeAtStart()
     }
 
     // A selection that does not load stays in the settings file: the file may come back.
-    const auto colours = coloursOf (stored);
-    makeCurrent (stored, colours, Store::nothing);
+    const auto theme = themeOf (stored);
+    makeCurrent (stored, theme, Store::nothing);
 }
 
-void selectBaseTheme (BaseTheme theme) { makeCurrent ({ theme, {} }, baseThemeColours (theme), Store::baseAndSelection); }
+void selectBaseTheme (BaseTheme theme) { makeCurrent ({ theme, {} }, std::nullopt, Store::baseAndSelection); }
 
 void selectFamilyTheme (int index)
 {
     const int family = juce::jlimit (0, familyThemeCount - 1, index);
-    makeCurrent ({ baseInForce(), juce::String (familyPrefix) + familyKey (family) }, deriveLivePalette (familyTheme (family, isEnglish())), Store::selection);
+    makeCurrent ({ baseInForce(), juce::String (familyPrefix) + familyKey (family) }, familyTheme (family, isEnglish()), Store::selection);
 }
 
 bool selectCustomTheme (const juce::File& file)
@@ -225,22 +232,24 @@ bool selectCustomTheme (const juce::File& file)
     if (! theme)
         return false;
 
-    makeCurrent ({ baseInForce(), file.getFileName() }, deriveLivePalette (*theme), Store::selection);
+    makeCurrent ({ baseInForce(), file.getFileName() }, theme, Store::selection);
     return true;
 }
 
 void useThemeForThisProcess (ThemeChoice choice)
 {
-    const auto colours = coloursOf (choice);
-    makeCurrent (choice, colours, Store::nothing);
+    const auto theme = themeOf (choice);
+    makeCurrent (choice, theme, Store::nothing);
 }
 
-void previewTheme (const ThemePalette& theme) { state().live.store (deriveLivePalette (theme)); }
+void applyThemePalette (const ThemePalette& theme) { state().live.store (deriveLivePalette (theme)); }
+
+void applyBaseTheme (BaseTheme theme) { state().live.store (baseThemeColours (theme)); }
 
 void forgetThemeState()
 {
     const juce::SpinLock::ScopedLockType lock (state().choiceLock);
-    state().live.store (baseThemeColours (BaseTheme::blackGlass));
+    applyBaseTheme (BaseTheme::blackGlass);
     state().loaded.store (false);
     state().choice = {};
 }

@@ -33,6 +33,10 @@ bool isLightTheme();
     could not be loaded (its base theme is in force then). */
 ThemeChoice themeChoice();
 
+/** The selection in force: "familia:" and a family theme's key, a theme file's name, or empty
+    when a base theme is in force. */
+juce::String themeSelection();
+
 /** The live palette as a theme of eight roles, named after the selection. */
 ThemePalette currentAsThemePalette();
 
@@ -66,9 +70,12 @@ bool selectCustomTheme (const juce::File& file);
 /** Makes a choice current in this process only, storing nothing (pictures, benchmarks). */
 void useThemeForThisProcess (ThemeChoice choice);
 
-/** The theme editor's preview: the live colours only. The choice and the change count stay as
-    they are until the theme is saved, so other windows show it when they next repaint. */
-void previewTheme (const ThemePalette& theme);
+/** The live colours from a theme's eight roles, and nothing else: the choice and the change count
+    stay as they are. The theme editor's preview, and the last step of a change to a theme. */
+void applyThemePalette (const ThemePalette& theme);
+
+/** The live colours of a base theme, and nothing else. */
+void applyBaseTheme (BaseTheme theme);
 
 /** Back to the state at module load, for tests: Black glass, nothing loaded yet. */
 void forgetThemeState();

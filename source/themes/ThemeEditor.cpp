@@ -11,7 +11,6 @@ namespace velmora
 
 namespace
 {
-    juce::String inLanguage (const char* spanish, const char* english) { return juce::String (juce::CharPointer_UTF8 (isEnglish() ? english : spanish)); }
 
     void drawLeft (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area) { g.drawText (text, area, juce::Justification::centredLeft, true); }
 }
@@ -178,7 +177,7 @@ void ThemeEditor::setRoleColour (int role, juce::Colour colour)
     swatch (role).repaint();
     describeSwatch (role);
 
-    previewTheme (palette);
+    applyThemePalette (palette);
 
     if (onChange)
         onChange();

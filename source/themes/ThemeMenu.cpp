@@ -10,7 +10,6 @@ namespace velmora
 
 namespace
 {
-    juce::String inLanguage (const char* spanish, const char* english) { return juce::String (juce::CharPointer_UTF8 (isEnglish() ? english : spanish)); }
 
     /** The name a theme file goes by: its file name without the extension. */
     juce::String menuName (const juce::File& file)

@@ -1,6 +1,7 @@
 // Numbers and texts of the readouts, in both languages.
 
 #include "editor/DisplaySettings.h"
+#include "editor/NeedleDrive.h"
 #include "editor/Readouts.h"
 #include "support/UserFixture.h"
 #include "themes/CurrentTheme.h"

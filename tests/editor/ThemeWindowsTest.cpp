@@ -288,7 +288,7 @@ TEST_F (ThemeWindows, ThemesClosesTheAboutPanelAndShowsTheMenuAtTheTitle)
     EXPECT_EQ (desktopWindowNamed ("menu"), nullptr);
     EXPECT_EQ (livePalette(), before);
     EXPECT_EQ (themeChangeCount(), count);
-    EXPECT_TRUE (themeChoice().selection.isEmpty());
+    EXPECT_TRUE (themeSelection().isEmpty());
 }
 
 TEST_F (ThemeWindows, TheMenuListsItsSectionsAndTicksTheThemeInForce)
@@ -362,7 +362,7 @@ TEST_F (ThemeWindows, AChoiceRecoloursThisWindowAtOnceAndAnotherInstanceAtItsNex
     ASSERT_NE (openMenuThroughTheAboutPanel(), nullptr);
     pickFromMenu (4);
 
-    EXPECT_EQ (themeChoice().selection, "familia:corvina");
+    EXPECT_EQ (themeSelection(), "familia:corvina");
     const auto corvinaText = familyTheme (1, true)[ColourRole::texto];
     EXPECT_EQ (lookAndFeelText (content()), corvinaText);
     EXPECT_EQ (lookAndFeelText (other), corvinaText); // by its own refresh tick
@@ -370,7 +370,7 @@ TEST_F (ThemeWindows, AChoiceRecoloursThisWindowAtOnceAndAnotherInstanceAtItsNex
     // Brushed aluminium: the second item.
     ASSERT_NE (openMenuThroughTheAboutPanel(), nullptr);
     pickFromMenu (2);
-    EXPECT_TRUE (themeChoice().selection.isEmpty());
+    EXPECT_TRUE (themeSelection().isEmpty());
     EXPECT_EQ (themeChoice().base, BaseTheme::brushedAluminium);
     EXPECT_EQ (lookAndFeelText (content()), baseThemeColours (BaseTheme::brushedAluminium)[static_cast<size_t> (Slot::texto)]);
 }
@@ -408,7 +408,7 @@ TEST_F (ThemeWindows, TheEditorStartsFromTheThemeInForceAndShowsEveryChangeAtOnc
     EXPECT_EQ (liveColour (Slot::texto), chosen);
     EXPECT_EQ (liveColour (Slot::aguja), chosen);
     EXPECT_EQ (lookAndFeelText (content()), chosen);
-    EXPECT_EQ (themeChoice().selection, "familia:fucsia"); // nothing is stored until it is saved
+    EXPECT_EQ (themeSelection(), "familia:fucsia"); // nothing is stored until it is saved
 }
 
 TEST_F (ThemeWindows, CancelAndTheCloseButtonBringBackTheStoredThemeEverywhere)
@@ -535,7 +535,7 @@ TEST_F (ThemeWindows, ClosingThePluginWindowCancelsAnOpenThemeEditor)
 
     openEditor();
     EXPECT_EQ (lookAndFeelText (content()), stored[static_cast<size_t> (Slot::texto)]);
-    EXPECT_EQ (themeChoice().selection, "familia:jade");
+    EXPECT_EQ (themeSelection(), "familia:jade");
 }
 
 // An about panel opened over another stays open: the completion of the one it replaced is not its own.
@@ -622,7 +622,7 @@ TEST_F (ThemeWindows, SavingWritesTheCleanedNameSelectsItAndASecondSaveOverwrite
 
     const auto file = themesFolder().getChildFile ("abc.tstema");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (themeChoice().selection, "abc.tstema");
+    EXPECT_EQ (themeSelection(), "abc.tstema");
     EXPECT_EQ (content().windows().themeWindow(), nullptr);
     EXPECT_EQ (readThemeFile (file)->name, "abc");
     EXPECT_EQ ((*readThemeFile (file))[ColourRole::acento], juce::Colour (0xFF102030));
@@ -648,7 +648,7 @@ TEST_F (ThemeWindows, ANameBeginningWithATildeIsSavedInTheThemesFolderAndComesBa
     pump();
 
     ASSERT_TRUE (themesFolder().getChildFile ("./~lead.tstema").existsAsFile());
-    EXPECT_EQ (themeChoice().selection, "~lead.tstema");
+    EXPECT_EQ (themeSelection(), "~lead.tstema");
     EXPECT_EQ (content().windows().themeWindow(), nullptr);
     const auto saved = livePalette();
     EXPECT_EQ (saved[static_cast<size_t> (Slot::acento)], juce::Colour (0xFF102030));
@@ -656,7 +656,7 @@ TEST_F (ThemeWindows, ANameBeginningWithATildeIsSavedInTheThemesFolderAndComesBa
     openThemeEditor().setRoleColour (static_cast<int> (ColourRole::texto), juce::Colours::orange);
     content().windows().themeEditor()->cancelButton().triggerClick();
     pump();
-    EXPECT_EQ (themeChoice().selection, "~lead.tstema");
+    EXPECT_EQ (themeSelection(), "~lead.tstema");
     EXPECT_EQ (livePalette(), saved);
 }
 
@@ -680,7 +680,7 @@ TEST_F (ThemeWindows, AFailedSaveWarnsAndKeepsTheEditorOpen)
 
     EXPECT_NE (content().windows().themeWindow(), nullptr);
     EXPECT_EQ (content().windows().themeEditor()->getPalette()[ColourRole::fondo], juce::Colour (0xFF223344));
-    EXPECT_TRUE (themeChoice().selection.isEmpty());
+    EXPECT_TRUE (themeSelection().isEmpty());
 
     warning->triggerButtonClick ("OK");
     pump();

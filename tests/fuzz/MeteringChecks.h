@@ -18,7 +18,7 @@ inline void requireFinite (const std::optional<double>& value)
 
 /** Meters an opened input to its end (a trace and the programme's history kept) and checks that a
     refusal says why and every reading is a number. */
-inline void meterAndCheck (cli::OpenedInput opened)
+inline void meterAndCheck (cli::Opening opened)
 {
     using namespace velmora::cli;
 

@@ -47,7 +47,7 @@ TEST_F (PreferencesStore, AFreshUserGetsTheDefaults)
     EXPECT_FALSE (isEnglish()); // Spanish system, no stored choice
     EXPECT_EQ (liveColour (Slot::fondo), juce::Colour (0xFF080B10)); // Black glass
     EXPECT_EQ (themeChoice().base, BaseTheme::blackGlass);
-    EXPECT_TRUE (themeChoice().selection.isEmpty());
+    EXPECT_TRUE (themeSelection().isEmpty());
 }
 
 TEST_F (PreferencesStore, AWriteKeepsEveryOtherKey)

@@ -90,7 +90,7 @@ int runChildMode (const juce::String& mode)
     if (mode == "theme")
     {
         const auto background = colourText (liveColour (Slot::fondo)); // runs the start-up load
-        std::cout << themeChoice().selection << "|" << background << std::flush;
+        std::cout << themeSelection() << "|" << background << std::flush;
         return 0;
     }
 

@@ -239,7 +239,7 @@ TEST_F (Palettes, StartUpLoadAppliesTheStoredChoice)
     ASSERT_TRUE (writePreference ("temaPropio", "familia:hielo"));
 
     EXPECT_EQ (liveColour (Slot::fondo), juce::Colour (0xFF0E1012));
-    EXPECT_EQ (themeChoice().selection, "familia:hielo");
+    EXPECT_EQ (themeSelection(), "familia:hielo");
     EXPECT_EQ (themeChoice().base, BaseTheme::brushedAluminium);
 
     // A stored selection whose file is gone: the base theme of "theme" applies, the selection stays stored.
@@ -247,7 +247,7 @@ TEST_F (Palettes, StartUpLoadAppliesTheStoredChoice)
 
     forgetThemeState();
     EXPECT_EQ (livePalette(), baseThemeColours (BaseTheme::brushedAluminium));
-    EXPECT_TRUE (themeChoice().selection.isEmpty());
+    EXPECT_TRUE (themeSelection().isEmpty());
     EXPECT_EQ (openPreferences()->getValue ("temaPropio"), "Borrado.tstema");
 
     // Choosing a family theme keeps "theme"; choosing a base theme clears "temaPropio".

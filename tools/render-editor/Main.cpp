@@ -55,7 +55,7 @@ struct Request
     velmora::PictureOptions options;
     juce::File output { juce::File::getCurrentWorkingDirectory().getChildFile ("velmora-editor.png") };
     int channels = 2;
-    double level = -18.0;
+    double level = velmora::defaultCalibrationDbfs;
     juce::String lufsNeedles;
     juce::String show; // "about", "menu", "theme-editor", "picker": the window on a desktop, with that open
     juce::Point<int> embedded; // the size of a host's track-panel meter, drawn instead of the window

@@ -1,5 +1,7 @@
 #include "CopyFormat.h"
 
+#include "input/SoundFileFormat.h"
+
 #include <sndfile.h>
 
 namespace velmora::cli
@@ -16,19 +18,6 @@ namespace
                 return true;
 
         return false;
-    }
-
-    int bitsOf (int subtype)
-    {
-        switch (subtype)
-        {
-            case SF_FORMAT_PCM_S8:
-            case SF_FORMAT_PCM_U8: return 8;
-            case SF_FORMAT_PCM_16: return 16;
-            case SF_FORMAT_PCM_24: return 24;
-            case SF_FORMAT_PCM_32: return 32;
-            default: return 0;
-        }
     }
 
     bool libsndfileWrites (int format, const AudioInput& input)
@@ -52,7 +41,7 @@ CopyFormat copyFormatFor (const AudioInput& input, const juce::File& source)
         const int format = (major == SF_FORMAT_WAV && input.getChannelCount() > 2 ? SF_FORMAT_WAVEX : major) | subtype;
 
         if (libsndfileWrites (format, input))
-            return { format, source.getFileExtension(), {}, bitsOf (subtype), major == SF_FORMAT_FLAC || major == SF_FORMAT_OGG };
+            return { format, source.getFileExtension(), {}, integerBitsOf (subtype), major == SF_FORMAT_FLAC || major == SF_FORMAT_OGG };
     }
 
     if (input.getChannelCount() <= flacMostChannels)

@@ -3,7 +3,7 @@
 #include "output/SafeOutputFile.h"
 
 #include "input/InputList.h"
-#include "metering/MeterReport.h"
+#include "run/MeterOutcome.h"
 
 #include <functional>
 #include <variant>

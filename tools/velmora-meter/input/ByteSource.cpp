@@ -61,13 +61,14 @@ ByteSource::~ByteSource()
         ::close (fd);
 }
 
-int64_t ByteSource::readDescriptor (uint8_t* into, int64_t count)
+int64_t ByteSource::readDescriptor (uint8_t* into, int64_t count, int64_t at)
 {
     int64_t done = 0;
 
     while (done < count)
     {
-        const auto got = ::read (fd, into + done, static_cast<size_t> (count - done));
+        const auto wanted = static_cast<size_t> (count - done);
+        const auto got = at < 0 ? ::read (fd, into + done, wanted) : ::pread (fd, into + done, wanted, at + done);
 
         if (got < 0 && errno == EINTR)
             continue;
@@ -99,7 +100,7 @@ int64_t ByteSource::readStream (uint8_t* into, int64_t count)
     if (done == count || position < consumed)
         return done;
 
-    const auto got = readDescriptor (into + done, count - done);
+    const auto got = readDescriptor (into + done, count - done, -1);
 
     if (got < 0)
         return done > 0 ? done : -1;
@@ -123,26 +124,12 @@ int64_t ByteSource::read (void* into, int64_t count)
     if (isStream())
         return readStream (static_cast<uint8_t*> (into), count);
 
-    int64_t done = 0;
+    const auto got = readDescriptor (static_cast<uint8_t*> (into), count, position);
 
-    while (done < count)
-    {
-        const auto got = ::pread (fd, static_cast<uint8_t*> (into) + done, static_cast<size_t> (count - done), position);
-
-        if (got < 0 && errno == EINTR)
-            continue;
-
-        if (got < 0)
-            return done > 0 ? done : -1;
-
-        if (got == 0)
-            break;
-
-        done += got;
+    if (got > 0)
         position += got;
-    }
 
-    return done;
+    return got;
 }
 
 bool ByteSource::seek (int64_t target)

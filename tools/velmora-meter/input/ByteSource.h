@@ -64,7 +64,9 @@ private:
     std::vector<uint8_t> head; // stream: its first bytes, while nothing past keptHead has been read
 
     int64_t readStream (uint8_t* into, int64_t count);
-    int64_t readDescriptor (uint8_t* into, int64_t count);
+    /** Reads until `count` bytes, the end or an error: at an offset (pread), or where the
+        descriptor is when `at` is negative. */
+    int64_t readDescriptor (uint8_t* into, int64_t count, int64_t at);
 };
 
 } // namespace velmora::cli

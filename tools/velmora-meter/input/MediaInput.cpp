@@ -19,13 +19,6 @@ namespace
     using ffmpeg::Owned;
     using ffmpeg::wordsFor;
 
-    struct Refusal
-    {
-        juce::String problem;
-        bool recognised = true;
-        bool containerRead = false;
-    };
-
     /** One audio stream of a container, decoded by FFmpeg's libraries. */
     class MediaInput final : public AudioInput
     {
@@ -33,7 +26,7 @@ namespace
         explicit MediaInput (std::shared_ptr<ByteSource> bytes) : source (std::move (bytes)), packet (av().av_packet_alloc()), frame (av().av_frame_alloc()) {}
 
         /** Opens the container and the stream's decoder; a refusal when it cannot be metered. */
-        std::optional<Refusal> open (const juce::String& name, int audioStream);
+        std::optional<Opening> open (const juce::String& name, int audioStream);
 
         int read (float* const* channels, int count) override
         {
@@ -107,8 +100,8 @@ namespace
         int pendingFrames() const noexcept { return pending.empty() ? 0 : static_cast<int> (pending[0].size() - pendingStart); }
         juce::String at() const { return positionText (static_cast<double> (framesDecoded) / sampleRate); }
 
-        std::optional<Refusal> openContainer (const juce::String& name);
-        std::optional<Refusal> openStream (int audioStream);
+        std::optional<Opening> openContainer (const juce::String& name);
+        std::optional<Opening> openStream (int audioStream);
         bool decodeMore();
         bool receiveFrames();
         bool take (const AVFrame& decoded);
@@ -135,20 +128,21 @@ namespace
         }
     }
 
-    std::optional<Refusal> MediaInput::openContainer (const juce::String& name)
+    std::optional<Opening> MediaInput::openContainer (const juce::String& name)
     {
         io.reset (ffmpeg::ioContextFor (*source));
 
         if (io == nullptr)
-            return Refusal { "cannot be read (out of memory)" };
+            return Opening::refused (OpeningOutcome::damaged, "cannot be read (out of memory)");
 
         const AVInputFormat* format = nullptr;
 
         if (av().av_probe_input_buffer2 (io.get(), &format, name.toRawUTF8(), nullptr, 0, 0) < 0 || format == nullptr)
-            return Refusal { "is not in a format FFmpeg's libraries read", false };
+            return Opening::refused (OpeningOutcome::unknown, "is not in a format FFmpeg's libraries read");
 
         if (! ffmpeg::isMediaDemuxer (format->name))
-            return Refusal { "is not audio: it reads as " + juce::String (format->long_name != nullptr ? format->long_name : format->name), false };
+            return Opening::refused (OpeningOutcome::nonAudioFormat,
+                                     "is not audio: it reads as " + juce::String (format->long_name != nullptr ? format->long_name : format->name));
 
         AVFormatContext* opened = av().avformat_alloc_context();
         opened->pb = io.get();
@@ -157,17 +151,18 @@ namespace
         opened->format_whitelist = av().av_strdup (ffmpeg::mediaDemuxerList());
 
         if (const int code = av().avformat_open_input (&opened, name.toRawUTF8(), format, nullptr); code < 0)
-            return Refusal { "is damaged: its " + juce::String (format->long_name) + " container cannot be read" + wordsFor (code) };
+            return Opening::refused (OpeningOutcome::damaged,
+                                     "is damaged: its " + juce::String (format->long_name) + " container cannot be read" + wordsFor (code));
 
         container.reset (opened);
 
         if (const int code = av().avformat_find_stream_info (opened, nullptr); code < 0)
-            return Refusal { "is damaged: its streams cannot be read" + wordsFor (code) };
+            return Opening::refused (OpeningOutcome::damaged, "is damaged: its streams cannot be read" + wordsFor (code));
 
         return std::nullopt;
     }
 
-    std::optional<Refusal> MediaInput::openStream (int audioStream)
+    std::optional<Opening> MediaInput::openStream (int audioStream)
     {
         std::vector<int> audio;
 
@@ -176,12 +171,13 @@ namespace
                 audio.push_back (static_cast<int> (i));
 
         if (audio.empty())
-            return Refusal { "is not audio: its " + juce::String (container->iformat->long_name) + " container holds no audio stream", false, true };
+            return Opening::refused (OpeningOutcome::notAudio,
+                                     "is not audio: its " + juce::String (container->iformat->long_name) + " container holds no audio stream");
 
         if (audioStream > static_cast<int> (audio.size()))
-            return Refusal { "has " + juce::String (audio.size()) + " audio stream" + (audio.size() == 1 ? "" : "s") + ", not the " + juce::String (audioStream)
-                                 + " --stream asks for",
-                             true, true };
+            return Opening::refused (OpeningOutcome::notMetered,
+                                     "has " + juce::String (audio.size()) + " audio stream" + (audio.size() == 1 ? "" : "s") + ", not the "
+                                         + juce::String (audioStream) + " --stream asks for");
 
         streamIndex = audio[static_cast<size_t> (audioStream - 1)];
         const auto* stream = container->streams[streamIndex];
@@ -191,11 +187,12 @@ namespace
         const auto* codec = av().avcodec_find_decoder (parameters->codec_id);
 
         if (codec == nullptr)
-            return Refusal { "is in a format that is not read: it holds " + ffmpeg::codingOf (*parameters) + ", which FFmpeg's libraries here cannot decode",
-                             true, true };
+            return Opening::refused (OpeningOutcome::notMetered,
+                                     "is in a format that is not read: it holds " + ffmpeg::codingOf (*parameters)
+                                         + ", which FFmpeg's libraries here cannot decode");
 
         if (auto problem = refusalOfShape (parameters->sample_rate, parameters->ch_layout.nb_channels); problem.isNotEmpty())
-            return Refusal { problem, true, true };
+            return Opening::refused (OpeningOutcome::notMetered, problem);
 
         decoder.reset (av().avcodec_alloc_context3 (codec));
         av().avcodec_parameters_to_context (decoder.get(), parameters);
@@ -203,7 +200,8 @@ namespace
         decoder->thread_count = 1; // the inputs of a run are decoded side by side already
 
         if (const int code = av().avcodec_open2 (decoder.get(), codec, nullptr); code < 0)
-            return Refusal { "is damaged: its " + juce::String (codec->long_name) + " stream cannot be decoded" + wordsFor (code) };
+            return Opening::refused (OpeningOutcome::damaged,
+                                     "is damaged: its " + juce::String (codec->long_name) + " stream cannot be decoded" + wordsFor (code));
 
         sampleRate = parameters->sample_rate;
         integerBits = ffmpeg::integerBitsOf (*parameters, *codec);
@@ -223,7 +221,7 @@ namespace
         return std::nullopt;
     }
 
-    std::optional<Refusal> MediaInput::open (const juce::String& name, int audioStream)
+    std::optional<Opening> MediaInput::open (const juce::String& name, int audioStream)
     {
         ffmpeg::quieten();
 
@@ -360,14 +358,14 @@ namespace
 Opening openMediaInput (std::shared_ptr<ByteSource> source, const juce::String& name, int audioStream)
 {
     if (ffmpeg::library() == nullptr)
-        return { nullptr, "is not read: " + juce::String (ffmpeg::missingLibraryWords()), false, false };
+        return Opening::refused (OpeningOutcome::unknown, "is not read: " + juce::String (ffmpeg::missingLibraryWords()));
 
     auto media = std::make_unique<MediaInput> (std::move (source));
 
     if (auto refusal = media->open (name, audioStream))
-        return { nullptr, refusal->problem, refusal->recognised, refusal->containerRead };
+        return std::move (*refusal);
 
-    return { std::move (media), {}, true };
+    return Opening::of (std::move (media));
 }
 
 juce::String mediaFormatsText() { return "MP4, M4A, MOV, Matroska/WebM, MXF, WavPack, CAF, AC-3, AAC, ALAC and more through FFmpeg's libraries"; }

@@ -15,39 +15,42 @@ namespace
 {
     bool standardInputClosed = false;
 
-    OpenedInput refused (const juce::String& problem, bool notAudio = false) { return { nullptr, problem, notAudio }; }
+    Opening unreadable (const juce::String& problem) { return Opening::refused (OpeningOutcome::unreadable, problem); }
 
-    OpenedInput accepted (Opening opening, int audioStream, bool severalStreamsPossible)
+    Opening accepted (Opening opening, int audioStream, bool severalStreamsPossible)
     {
         if (audioStream > 1 && ! severalStreamsPossible)
-            return refused ("has one audio stream, not the " + juce::String (audioStream) + " --stream asks for");
+            return Opening::refused (OpeningOutcome::notMetered, "has one audio stream, not the " + juce::String (audioStream) + " --stream asks for");
 
-        return { std::move (opening.input), {}, false };
+        return opening;
     }
 
     /** Why an input neither reader could open cannot be metered: what FFmpeg's libraries found in a
-        container they read through (no audio, a codec they cannot decode); else what libsndfile found
-        wrong with a format it knows; else that it is not audio. */
-    OpenedInput refusalOf (const Opening& sound, const Opening& media)
+        container they read through (no audio, audio they cannot meter), or in a format they know
+        where libsndfile knows none; else what libsndfile found wrong with a format it knows; else
+        that it is not audio. */
+    Opening refusalOf (Opening sound, Opening media)
     {
-        if (media.containerRead || (media.recognised && ! sound.recognised))
-            return refused (media.problem, ! media.recognised);
+        using O = OpeningOutcome;
 
-        if (sound.recognised)
-            return refused (sound.problem);
+        if (media.outcome == O::notAudio || media.outcome == O::notMetered || (media.outcome == O::damaged && sound.outcome == O::unknown))
+            return media;
 
-        if (media.problem.startsWith ("is not audio"))
-            return refused (media.problem, true);
+        if (sound.outcome == O::damaged)
+            return sound;
 
-        return refused ("is not audio: it is in no format that can be read (" + readableFormatsText() + ")", true);
+        if (media.outcome == O::nonAudioFormat)
+            return media;
+
+        return Opening::refused (O::unknown, "is not audio: it is in no format that can be read (" + readableFormatsText() + ")");
     }
 
-    OpenedInput openStream (std::shared_ptr<ByteSource> source, const juce::String& name, int audioStream)
+    Opening openStream (std::shared_ptr<ByteSource> source, const juce::String& name, int audioStream)
     {
         char first = 0;
 
         if (source->read (&first, 1) <= 0)
-            return refused ("is empty");
+            return unreadable ("is empty");
 
         source->seek (0);
         auto sound = openSoundStream (source);
@@ -57,45 +60,45 @@ namespace
 
         // FFmpeg's libraries look at what libsndfile cannot read, from the start again.
         if (! source->seek (0))
-            return sound.recognised ? refused (sound.problem)
-                                    : refused ("cannot be read as a stream: its first " + juce::String (ByteSource::keptHead >> 20)
-                                               + " MB were read through without recognising it");
+            return sound.outcome == OpeningOutcome::damaged ? std::move (sound)
+                                                            : unreadable ("cannot be read as a stream: its first " + juce::String (ByteSource::keptHead >> 20)
+                                                                          + " MB were read through without recognising it");
 
         auto media = openMediaInput (std::move (source), name, audioStream);
 
         if (media.input != nullptr)
             return accepted (std::move (media), audioStream, true);
 
-        return refusalOf (sound, media);
+        return refusalOf (std::move (sound), std::move (media));
     }
 }
 
-OpenedInput openAudioFile (const juce::File& file, int audioStream)
+Opening openAudioFile (const juce::File& file, int audioStream)
 {
     if (file.isDirectory())
-        return refused ("is a folder, not an audio file");
+        return unreadable ("is a folder, not an audio file");
 
     struct stat status
     {
     };
     if (stat (file.getFullPathName().toRawUTF8(), &status) != 0)
-        return refused ("no such file");
+        return unreadable ("no such file");
 
     if (! file.hasReadAccess())
-        return refused ("cannot be read (no permission to open it)");
+        return unreadable ("cannot be read (no permission to open it)");
 
     if (S_ISFIFO (status.st_mode) || S_ISSOCK (status.st_mode) || S_ISCHR (status.st_mode))
     {
         const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
 
         if (descriptor < 0)
-            return refused ("cannot be opened");
+            return unreadable ("cannot be opened");
 
         return openStream (ByteSource::forStream (descriptor), file.getFileName(), audioStream);
     }
 
     if (status.st_size == 0)
-        return refused ("is empty");
+        return unreadable ("is empty");
 
     auto sound = openSoundFile (file);
 
@@ -105,7 +108,7 @@ OpenedInput openAudioFile (const juce::File& file, int audioStream)
     auto source = ByteSource::openFile (file);
 
     if (source == nullptr)
-        return refused ("cannot be opened");
+        return unreadable ("cannot be opened");
 
     // What libsndfile does not read (or reads as damaged), FFmpeg's libraries may.
     auto media = openMediaInput (std::move (source), file.getFileName(), audioStream);
@@ -113,7 +116,7 @@ OpenedInput openAudioFile (const juce::File& file, int audioStream)
     if (media.input != nullptr)
         return accepted (std::move (media), audioStream, true);
 
-    return refusalOf (sound, media);
+    return refusalOf (std::move (sound), std::move (media));
 }
 
 void holdStandardStreams()
@@ -130,10 +133,10 @@ void holdStandardStreams()
     }
 }
 
-OpenedInput openStandardInput (int audioStream)
+Opening openStandardInput (int audioStream)
 {
     if (standardInputClosed)
-        return refused ("is closed: there is nothing to read");
+        return unreadable ("is closed: there is nothing to read");
 
     // A file redirected into the standard input is read as that file, anywhere.
     if (auto file = ByteSource::forRedirectedFile())

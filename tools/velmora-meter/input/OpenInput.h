@@ -1,26 +1,14 @@
 #pragma once
 
-#include "AudioInput.h"
-
-#include <memory>
+#include "Opening.h"
 
 namespace velmora::cli
 {
 
-/** An input opened for metering, or why it cannot be; `notAudio` when no reader recognises it as
-    audio at all (text, an image, a video without sound), as opposed to audio that is damaged or
-    cannot be decoded. */
-struct OpenedInput
-{
-    std::unique_ptr<AudioInput> input;
-    juce::String problem;
-    bool notAudio = false;
-};
-
 /** Opens a file named on the command line or found in a folder: libsndfile reads the formats it
     knows, FFmpeg's libraries the others. A FIFO, a pipe or a socket given by name is read as a
     stream. `audioStream` chooses among a container's audio streams (from 1). */
-OpenedInput openAudioFile (const juce::File& file, int audioStream);
+Opening openAudioFile (const juce::File& file, int audioStream);
 
 /** Called first thing: a standard stream the process was started without (`<&-`, `>&-`) is given
     /dev/null (the input) or /dev/full (the outputs, where every write fails), so that no
@@ -29,7 +17,7 @@ OpenedInput openAudioFile (const juce::File& file, int audioStream);
 void holdStandardStreams();
 
 /** Opens the standard input as a stream, its format told by its content. */
-OpenedInput openStandardInput (int audioStream);
+Opening openStandardInput (int audioStream);
 
 /** Whether the standard input brings something to meter when no file is given: a pipe, a FIFO, a
     socket or a redirected file, not a terminal or a device such as /dev/null. */

@@ -1,5 +1,7 @@
 #include "ReferenceProgramme.h"
 
+#include "meter/Calibration.h"
+
 #include <cmath>
 
 namespace velmora::cli
@@ -23,7 +25,7 @@ namespace
         int read (float* const* channels, int count) override
         {
             const int frames = static_cast<int> (juce::jmin<juce::int64> (count, declaredFrames - position));
-            const double amplitude = std::pow (10.0, -18.0 / 20.0);
+            const double amplitude = std::pow (10.0, defaultCalibrationDbfs / 20.0);
             constexpr int fadeLength = 48000;
 
             for (int i = 0; i < frames; ++i)

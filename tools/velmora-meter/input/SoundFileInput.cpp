@@ -1,4 +1,5 @@
 #include "SoundFileInput.h"
+#include "SoundFileFormat.h"
 #include "SoundFileOpening.h"
 #include "AiffChannels.h"
 #include "DeclaredData.h"
@@ -24,19 +25,6 @@ namespace
             return {};
 
         return " (" + words.trimCharactersAtEnd (".") + ")";
-    }
-
-    int integerBitsOf (int format)
-    {
-        switch (format & SF_FORMAT_SUBMASK)
-        {
-            case SF_FORMAT_PCM_S8:
-            case SF_FORMAT_PCM_U8: return 8;
-            case SF_FORMAT_PCM_16: return 16;
-            case SF_FORMAT_PCM_24: return 24;
-            case SF_FORMAT_PCM_32: return 32;
-            default: return 0;
-        }
     }
 
     /** A file or stream decoded by libsndfile. */
@@ -223,16 +211,16 @@ namespace
         }
     };
 
-    Opening refusal (const juce::String& problem, bool recognised = true) { return { nullptr, problem, recognised }; }
+    Opening refusal (const juce::String& problem, OpeningOutcome outcome = OpeningOutcome::damaged) { return Opening::refused (outcome, problem); }
 
     /** Why an open failed: libsndfile's code and words, read under the opening lock. */
     Opening openingError (int code, const juce::String& words)
     {
         if (code == SF_ERR_UNRECOGNISED_FORMAT)
-            return refusal ("is not in a format libsndfile reads", false);
+            return refusal ("is not in a format libsndfile reads", OpeningOutcome::unknown);
 
         if (code == SF_ERR_UNSUPPORTED_ENCODING)
-            return refusal ("is in a format whose encoding cannot be decoded", false);
+            return refusal ("is in a format whose encoding cannot be decoded", OpeningOutcome::unknown);
 
         // The containers' parsers say what they found wrong ("Error in WAV file. No 'data' chunk marker.").
         if (words.startsWith ("Error in "))
@@ -240,7 +228,7 @@ namespace
 
         // Anything else is libsndfile's guess (random bytes can look like MPEG audio): the other
         // reader's word counts.
-        return refusal ("is damaged, or not in a format that can be read (" + soundFileFormatsText() + ")", false);
+        return refusal ("is damaged, or not in a format that can be read (" + soundFileFormatsText() + ")", OpeningOutcome::unknown);
     }
 
     /** The channels' positions as the file states them: its channel map (an AIFF's CHAN chunk that
@@ -280,7 +268,7 @@ namespace
 
         auto layout = channelLayoutFor (info.channels, statedPositions (sound, info, file));
 
-        return { std::make_unique<SoundFileInput> (sound, info, std::move (layout), std::move (stream), bytes, data, fileSize), {}, true };
+        return Opening::of (std::make_unique<SoundFileInput> (sound, info, std::move (layout), std::move (stream), bytes, data, fileSize));
     }
 
     /** A stream as libsndfile reads it. Its length is unknown: libsndfile is told that it ends where

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileMetering.h"
 #include "NeedleMaxima.h"
 #include "PeakTally.h"
+#include "MeteredInput.h"
 #include "PieceSchedule.h"
 #include "ProgrammeMeters.h"
 

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "Targets.h"
-#include "metering/FileMetering.h"
+#include "PlotSettings.h"
+#include "metering/MeteredInput.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 namespace velmora::cli
 {
-
-/** What a picture of the programme shows besides the programme itself. */
-struct PlotSettings
-{
-    std::optional<Target> target;
-    double ceilingDbtp = -1.0;
-    double scale = 1.0; // of the 1600 x 600 picture
-};
 
 /** The programme over time in the plug-in's current theme colours: momentary loudness as a thin
     trace, short-term loudness as a bold one, the integrated loudness as a line, the loudness range

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "LoudnessPlot.h"
+#include "PlotSettings.h"
+#include "metering/MeterReport.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 namespace velmora::cli
 {

@@ -2,7 +2,7 @@
 
 #include "Targets.h"
 
-#include "metering/MeterReport.h"
+#include "run/MeterOutcome.h"
 
 namespace velmora::cli
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "metering/MeterReport.h"
+#include "run/MeterOutcome.h"
 
 #include <string>
 #include <vector>

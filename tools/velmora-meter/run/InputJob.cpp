@@ -9,11 +9,11 @@ namespace velmora::cli
 
 namespace
 {
-    OpenedInput openItem (const InputItem& item, int audioStream)
+    Opening openItem (const InputItem& item, int audioStream)
     {
         switch (item.source)
         {
-            case InputItem::Source::reference: return { createReferenceProgramme(), {}, false };
+            case InputItem::Source::reference: return Opening::of (createReferenceProgramme());
             case InputItem::Source::standardInput: return openStandardInput (audioStream);
             case InputItem::Source::file:
             default: return openAudioFile (item.file, audioStream);
@@ -57,7 +57,7 @@ Finished meterOneInput (const InputItem& item, const Options& options, bool seve
     {
         // Files of a folder that are not audio at all (a cover picture, notes) go unmentioned
         // when the user says so.
-        finished.ignored = opened.notAudio && options.skipUnknown && item.inFolder;
+        finished.ignored = opened.isNotAudio() && options.skipUnknown && item.inFolder;
         errors.push_back ({ item.name, opened.problem });
         return finished;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "CommandLine.h"
+#include "MeterOutcome.h"
+#include "Options.h"
 #include "apply/NormalisedCopy.h"
 #include "input/InputList.h"
 #include "metering/FileMetering.h"
