@@ -3,9 +3,9 @@
 #include "SpokenTexts.h"
 #include "StripLayout.h"
 
-#include "../themes/CurrentTheme.h"
-#include "../themes/UiFont.h"
-#include "../ui/Language.h"
+#include "themes/CurrentTheme.h"
+#include "themes/UiFont.h"
+#include "ui/Language.h"
 
 namespace velmora
 {

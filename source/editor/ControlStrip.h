@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DisplaySettings.h"
-#include "../ui/AccessibleControls.h"
+#include "ui/AccessibleControls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,5 +1,5 @@
 #include "DisplaySettings.h"
-#include "../meter/MeterSnapshot.h"
+#include "meter/MeterSnapshot.h"
 
 #include <algorithm>
 

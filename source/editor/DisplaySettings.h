@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../meter/Calibration.h"
-#include "../processor/Parameters.h"
-#include "../processor/SettingsKey.h"
-#include "../ui/ScaleLaws.h"
+#include "meter/Calibration.h"
+#include "processor/Parameters.h"
+#include "processor/SettingsKey.h"
+#include "ui/ScaleLaws.h"
 
 namespace velmora
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../meter/MeterSnapshot.h"
+#include "meter/MeterSnapshot.h"
 
 namespace velmora
 {

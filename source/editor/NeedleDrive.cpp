@@ -1,5 +1,5 @@
 #include "NeedleDrive.h"
-#include "../meter/Calibration.h"
+#include "meter/Calibration.h"
 
 #include <algorithm>
 

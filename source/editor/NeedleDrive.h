@@ -2,9 +2,9 @@
 
 #include "DisplaySettings.h"
 #include "LoudnessReadings.h"
-#include "../ui/DialPicture.h"
-#include "../meter/DisplayHolds.h"
-#include "../meter/MeterSnapshot.h"
+#include "ui/DialPicture.h"
+#include "meter/DisplayHolds.h"
+#include "meter/MeterSnapshot.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "PanelWindows.h"
 
-#include "../themes/ThemeMenu.h"
-#include "../ui/AboutPanel.h"
+#include "themes/ThemeMenu.h"
+#include "ui/AboutPanel.h"
 
 namespace velmora
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../themes/ThemeEditor.h"
-#include "../themes/VentanaTema.h"
+#include "themes/ThemeEditor.h"
+#include "themes/VentanaTema.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

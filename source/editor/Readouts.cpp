@@ -1,6 +1,6 @@
 #include "Readouts.h"
-#include "../themes/CurrentTheme.h"
-#include "../ui/Language.h"
+#include "themes/CurrentTheme.h"
+#include "ui/Language.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LoudnessReadings.h"
-#include "../ui/DialPicture.h"
+#include "ui/DialPicture.h"
 
 namespace velmora
 {

@@ -2,8 +2,8 @@
 
 #include "DisplaySettings.h"
 #include "NeedleDrive.h"
-#include "../ui/Dial.h"
-#include "../ui/ReadingElement.h"
+#include "ui/Dial.h"
+#include "ui/ReadingElement.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "SpokenTexts.h"
 #include "Readouts.h"
 
-#include "../prefs/LanguageChoice.h"
+#include "prefs/LanguageChoice.h"
 
 namespace velmora
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../processor/Parameters.h"
-#include "../ui/ScaleLaws.h"
+#include "processor/Parameters.h"
+#include "ui/ScaleLaws.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,11 +2,11 @@
 #include "Readouts.h"
 #include "SpokenTexts.h"
 
-#include "../prefs/TipsChoice.h"
-#include "../processor/VelmoraAudioProcessor.h"
-#include "../themes/CurrentTheme.h"
-#include "../themes/UiFont.h"
-#include "../ui/Language.h"
+#include "prefs/TipsChoice.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "themes/CurrentTheme.h"
+#include "themes/UiFont.h"
+#include "ui/Language.h"
 
 namespace velmora
 {

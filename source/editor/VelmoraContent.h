@@ -5,10 +5,10 @@
 #include "NeedleDrive.h"
 #include "PanelWindows.h"
 #include "SpokenReadings.h"
-#include "../ui/Dial.h"
-#include "../ui/LangTooltipWindow.h"
-#include "../ui/TitleButton.h"
-#include "../ui/VelmoraLookAndFeel.h"
+#include "ui/Dial.h"
+#include "ui/LangTooltipWindow.h"
+#include "ui/TitleButton.h"
+#include "ui/VelmoraLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

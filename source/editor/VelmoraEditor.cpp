@@ -1,9 +1,9 @@
 #include "VelmoraEditor.h"
-#include "../ui/AccessibleControls.h"
+#include "ui/AccessibleControls.h"
 
-#include "../processor/PluginState.h"
-#include "../processor/VelmoraAudioProcessor.h"
-#include "../themes/CurrentTheme.h"
+#include "processor/PluginState.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "themes/CurrentTheme.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 #include "EmbeddedMeter.h"
 
-#include "../editor/DisplaySettings.h"
-#include "../editor/NeedleDrive.h"
-#include "../editor/Readouts.h"
-#include "../processor/VelmoraAudioProcessor.h"
-#include "../themes/CurrentTheme.h"
-#include "../themes/UiFont.h"
-#include "../ui/DialPicture.h"
-#include "../ui/FaceLayers.h"
+#include "editor/DisplaySettings.h"
+#include "editor/NeedleDrive.h"
+#include "editor/Readouts.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "themes/CurrentTheme.h"
+#include "themes/UiFont.h"
+#include "ui/DialPicture.h"
+#include "ui/FaceLayers.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #undef lv2_descriptor
 
 #include "Lv2InlineDisplay.h"
-#include "../processor/VelmoraAudioProcessor.h"
+#include "processor/VelmoraAudioProcessor.h"
 
 #include <lv2/core/lv2.h>
 

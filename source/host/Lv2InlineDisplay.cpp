@@ -1,8 +1,8 @@
 #include "Lv2InlineDisplay.h"
 
 #include "EmbeddedMeter.h"
-#include "../processor/VelmoraAudioProcessor.h"
-#include "../ui/SoftwareImage.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "ui/SoftwareImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #include "ReaperEmbed.h"
 #include "EmbeddedMeter.h"
 
-#include "../processor/VelmoraAudioProcessor.h"
-#include "../ui/SoftwareImage.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "ui/SoftwareImage.h"
 
 #include <cstring>
 

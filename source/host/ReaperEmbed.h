@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ui/FaceLayers.h"
+#include "ui/FaceLayers.h"
 
 #include "ReaperInterfaces.h"
 

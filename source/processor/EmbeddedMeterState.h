@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../meter/DisplayHolds.h"
-#include "../meter/MeterSnapshot.h"
+#include "meter/DisplayHolds.h"
+#include "meter/MeterSnapshot.h"
 #include "SettingsKey.h"
 
 namespace velmora

@@ -1,5 +1,5 @@
 #include "Parameters.h"
-#include "../meter/Calibration.h"
+#include "meter/Calibration.h"
 
 namespace velmora
 {

@@ -1,5 +1,5 @@
 #include "PluginState.h"
-#include "../prefs/StrictXml.h"
+#include "prefs/StrictXml.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "EmbeddedMeterState.h"
-#include "../meter/DisplayWake.h"
-#include "../meter/MeterEngine.h"
-#include "../meter/MeterSnapshot.h"
+#include "meter/DisplayWake.h"
+#include "meter/MeterEngine.h"
+#include "meter/MeterSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

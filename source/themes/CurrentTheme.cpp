@@ -1,8 +1,8 @@
 #include "CurrentTheme.h"
 #include "FamilyThemes.h"
 #include "ThemeFiles.h"
-#include "../prefs/LanguageChoice.h"
-#include "../prefs/Preferences.h"
+#include "prefs/LanguageChoice.h"
+#include "prefs/Preferences.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 #include "ThemeFiles.h"
 #include "CurrentTheme.h"
 #include "ThemesFolder.h"
-#include "../prefs/LanguageChoice.h"
+#include "prefs/LanguageChoice.h"
 #include "UiFont.h"
 
 namespace velmora

@@ -1,9 +1,9 @@
 #include "ThemeFiles.h"
 #include "FamilyThemes.h"
 #include "LivePalette.h"
-#include "../prefs/Preferences.h"
-#include "../prefs/RegularFile.h"
-#include "../prefs/StrictXml.h"
+#include "prefs/Preferences.h"
+#include "prefs/RegularFile.h"
+#include "prefs/StrictXml.h"
 
 namespace velmora
 {

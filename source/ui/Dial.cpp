@@ -1,6 +1,6 @@
 #include "Dial.h"
 
-#include "../themes/CurrentTheme.h"
+#include "themes/CurrentTheme.h"
 
 namespace velmora
 {

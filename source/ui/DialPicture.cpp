@@ -1,6 +1,6 @@
 #include "DialPicture.h"
-#include "../themes/UiFont.h"
-#include "../themes/LivePalette.h"
+#include "themes/UiFont.h"
+#include "themes/LivePalette.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "ScaleLaws.h"
 
-#include "../themes/LivePalette.h"
+#include "themes/LivePalette.h"
 
 #include <juce_graphics/juce_graphics.h>
 

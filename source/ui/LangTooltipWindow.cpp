@@ -1,6 +1,6 @@
 #include "LangTooltipWindow.h"
 #include "Language.h"
-#include "../prefs/TipsChoice.h"
+#include "prefs/TipsChoice.h"
 
 namespace velmora
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../prefs/LanguageChoice.h"
+#include "prefs/LanguageChoice.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "VelmoraLookAndFeel.h"
-#include "../themes/UiFont.h"
-#include "../themes/CurrentTheme.h"
+#include "themes/UiFont.h"
+#include "themes/CurrentTheme.h"
 
 namespace velmora
 {

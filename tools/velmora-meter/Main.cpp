@@ -44,7 +44,7 @@ int main (int argc, char* argv[])
 
     if (options.version)
     {
-        std::cout << "velmora-meter " << JucePlugin_VersionString << "\n";
+        std::cout << "velmora-meter " << VELMORA_VERSION << "\n";
         return 0;
     }
 

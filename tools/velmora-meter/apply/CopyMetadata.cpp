@@ -20,7 +20,7 @@ namespace velmora::cli
 namespace
 {
     /** What every copy says in its software field. */
-    const juce::String copyMarker = juce::String ("velmora-meter ") + JucePlugin_VersionString + ", normalised copy";
+    const juce::String copyMarker = juce::String ("velmora-meter ") + VELMORA_VERSION + ", normalised copy";
 
     /** libsndfile's text fields and broadcast information, from a file it reads into the copy. */
     void copyFileStrings (SNDFILE* copy, const juce::File& source)
