@@ -3,6 +3,7 @@
 // to repaint is painted, as the window's peer paints it, and also the whole window, for reference.
 // The window must keep this well under its 16 ms frame.
 
+#include "host/ProcessorPanel.h"
 #include "editor/VelmoraEditor.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "themes/CurrentTheme.h"
@@ -53,7 +54,7 @@ void tickAndPaint (benchmark::State& state, const Scene& scene, bool wholeWindow
         p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (value)));
     }
 
-    velmora::VelmoraEditor editor (processor);
+    velmora::PluginEditor editor (processor);
     editor.setSize (juce::roundToInt (640 * scale), juce::roundToInt (360 * scale));
     double now = 1.0;
     editor.getContent().clock = [&now] { return now; };

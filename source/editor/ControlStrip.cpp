@@ -15,7 +15,7 @@ namespace
     constexpr float dialStart = -2.3561945f, dialEnd = 2.3561945f; // -3/4 pi to +3/4 pi
 }
 
-ControlStrip::ControlStrip (juce::AudioProcessorValueTreeState& parameterState, std::function<void()> onReset) : parameters (parameterState)
+ControlStrip::ControlStrip (PanelSource& panelSource, std::function<void()> onReset) : source (panelSource)
 {
     createRadioGroups();
     createDials();
@@ -56,8 +56,8 @@ void ControlStrip::createDials()
         dial->setRotaryParameters (dialStart, dialEnd, true);
     }
 
-    calibrationAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIds::vuCalibration, calibration);
-    alignmentAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIds::ppmAlignment, alignment);
+    calibrationAttachment = std::make_unique<juce::SliderParameterAttachment> (source.parameter (ParameterIds::vuCalibration), calibration);
+    alignmentAttachment = std::make_unique<juce::SliderParameterAttachment> (source.parameter (ParameterIds::ppmAlignment), alignment);
     calibration.setDoubleClickReturnValue (true, defaultCalibrationDbfs);
     alignment.setDoubleClickReturnValue (true, defaultCalibrationDbfs);
 
@@ -71,9 +71,9 @@ void ControlStrip::createLoudnessButtons (std::function<void()> onReset)
     for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton })
         toggle->setClickingTogglesState (true);
 
-    shortTermAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, ParameterIds::lufsShortTerm, shortTermButton);
-    momentaryAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, ParameterIds::lufsMomentary, momentaryButton);
-    integratedAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, ParameterIds::lufsIntegrated, integratedButton);
+    shortTermAttachment = std::make_unique<juce::ButtonParameterAttachment> (source.parameter (ParameterIds::lufsShortTerm), shortTermButton);
+    momentaryAttachment = std::make_unique<juce::ButtonParameterAttachment> (source.parameter (ParameterIds::lufsMomentary), momentaryButton);
+    integratedAttachment = std::make_unique<juce::ButtonParameterAttachment> (source.parameter (ParameterIds::lufsIntegrated), integratedButton);
 
     resetButton.onClick = std::move (onReset);
 }
@@ -127,12 +127,10 @@ juce::TextButton* ControlStrip::findButton (ButtonGroup group, const juce::Strin
 
 void ControlStrip::setChoice (const char* id, int index)
 {
-    if (auto* parameter = parameters.getParameter (id))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (index)));
-        parameter->endChangeGesture();
-    }
+    auto& parameter = source.parameter (id);
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (static_cast<float> (index)));
+    parameter.endChangeGesture();
 }
 
 void ControlStrip::applyLanguageTexts()
@@ -262,7 +260,7 @@ void ControlStrip::refresh (const DisplaySettings& settings)
 
     for (const auto& group : radioGroups())
     {
-        const int index = group.needles && ! stereoInput ? 1 : juce::roundToInt (parameters.getRawParameterValue (group.parameterId)->load());
+        const int index = group.needles && ! stereoInput ? 1 : juce::roundToInt (source.rawValue (group.parameterId));
 
         for (size_t i = 0; i < group.choices->buttons.size(); ++i)
         {

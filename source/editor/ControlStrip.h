@@ -34,7 +34,7 @@ public:
     };
 
     /** `onReset` runs after RESET has asked the processor for a new loudness measurement. */
-    ControlStrip (juce::AudioProcessorValueTreeState& parameters, std::function<void()> onReset);
+    ControlStrip (PanelSource& source, std::function<void()> onReset);
 
     /** Makes every control a child of the panel: the rows of buttons, the dials, the toggles, RESET. */
     void addTo (juce::Component& panel);
@@ -108,14 +108,14 @@ private:
         ChoiceRow* group = nullptr; // buttons
     };
 
-    juce::AudioProcessorValueTreeState& parameters;
+    PanelSource& source;
 
     ChoiceRow meterButtons, holdButtons, vuNeedleButtons, ppmTypeButtons, ppmHoldButtons, ppmNeedleButtons, lufsHoldButtons;
     PanelDial calibration, alignment;
     PanelButton shortTermButton { "SHORT-TERM", ControlRole::toggle }, momentaryButton { "MOMENTARY", ControlRole::toggle },
         integratedButton { "INTEGRATED", ControlRole::toggle }, resetButton { "RESET" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> calibrationAttachment, alignmentAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> calibrationAttachment, alignmentAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment;
 
     std::vector<std::pair<juce::Rectangle<int>, juce::String>> labelAreas;
     juce::Rectangle<int> captionBounds;

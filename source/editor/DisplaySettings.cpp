@@ -26,9 +26,10 @@ SettingsKey DisplaySettings::key() const noexcept
     return { static_cast<int> (meter), holdIndex, calibration, static_cast<int> (ppmType), singleFace ? 1 : 0, inputChannels };
 }
 
-DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& parameters, int inputChannels)
+DisplaySettings readDisplaySettings (const PanelSource& source)
 {
-    const auto index = [&parameters] (const char* id) { return juce::roundToInt (parameters.getRawParameterValue (id)->load()); };
+    const auto index = [&source] (const char* id) { return juce::roundToInt (source.rawValue (id)); };
+    const int inputChannels = source.inputChannels();
 
     DisplaySettings s;
     s.meter = meterModeOf (index (ParameterIds::meter));

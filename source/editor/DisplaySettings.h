@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PanelSource.h"
+
 #include "meter/Calibration.h"
 #include "processor/Parameters.h"
 #include "processor/SettingsKey.h"
@@ -32,7 +34,7 @@ struct DisplaySettings
     SettingsKey key() const noexcept;
 };
 
-/** The settings as the parameters and the processor's input channel count give them now. */
-DisplaySettings readDisplaySettings (juce::AudioProcessorValueTreeState& parameters, int inputChannels);
+/** The settings as the parameters and the input channel count give them now. */
+DisplaySettings readDisplaySettings (const PanelSource& source);
 
 } // namespace velmora

@@ -3,7 +3,6 @@
 #include "SpokenTexts.h"
 
 #include "prefs/TipsChoice.h"
-#include "processor/VelmoraAudioProcessor.h"
 #include "themes/CurrentTheme.h"
 #include "themes/UiFont.h"
 #include "ui/Language.h"
@@ -21,16 +20,16 @@ namespace
     static_assert (firstReadingFocusOrder + 8 <= ControlStrip::firstStripFocusOrder);
 }
 
-VelmoraContent::VelmoraContent (VelmoraAudioProcessor& p)
-    : clock (secondsNow), processor (p), controls (p.parameters,
-                                                   [this] {
-                                                       processor.requestLoudnessReset();
-                                                       drive.clearTruePeaks();
-                                                       repaint();
-                                                   }),
+VelmoraContent::VelmoraContent (PanelSource& panelSource)
+    : clock (secondsNow), source (panelSource), controls (panelSource,
+                                                          [this] {
+                                                              source.requestLoudnessReset();
+                                                              drive.clearTruePeaks();
+                                                              repaint();
+                                                          }),
       panelWindows (*this, titleButton, lookAndFeel, [this] { refreshTheme(); })
 {
-    settings = readDisplaySettings (processor.parameters, processor.inputChannels.load());
+    settings = readDisplaySettings (source);
 
     applyPaletteToLookAndFeel (lookAndFeel);
     setLookAndFeel (&lookAndFeel);
@@ -172,7 +171,7 @@ void VelmoraContent::tick()
     if (tipsButton.getToggleState() != tipsOn())
         tipsButton.setToggleState (tipsOn(), juce::dontSendNotification);
 
-    settings = readDisplaySettings (processor.parameters, processor.inputChannels.load());
+    settings = readDisplaySettings (source);
 
     if (const auto key = settings.key(); key != settingsKey)
     {
@@ -185,7 +184,7 @@ void VelmoraContent::tick()
             onWindowTitleChange();
     }
 
-    drive.tick (processor.snapshot, settings, now, dt);
+    drive.tick (source.snapshot(), settings, now, dt);
     feedFaces();
     spoken.tick (now, settings, drive, faces[0]);
 

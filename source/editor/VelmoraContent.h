@@ -18,10 +18,8 @@
 namespace velmora
 {
 
-class VelmoraAudioProcessor;
-
 /** The whole interface on a 640 x 360 logical canvas: title bar, one or two meter faces and the
-    controls of the current mode (ControlStrip). A 16 ms timer reads the processor's snapshot and
+    controls of the current mode (ControlStrip). A 16 ms timer reads the meter's snapshot and
     drives the faces; the about panel, theme menu and theme editor open from here (PanelWindows). */
 class VelmoraContent : public juce::Component, private juce::Timer
 {
@@ -33,7 +31,7 @@ public:
     /** The rows of buttons; ButtonGroup::other also finds the language and tips buttons. */
     using ButtonGroup = ControlStrip::ButtonGroup;
 
-    explicit VelmoraContent (VelmoraAudioProcessor&);
+    explicit VelmoraContent (PanelSource&);
     ~VelmoraContent() override;
 
     void paint (juce::Graphics&) override;
@@ -77,7 +75,7 @@ public:
     juce::TextButton* findButton (ButtonGroup group, const juce::String& text);
 
 private:
-    VelmoraAudioProcessor& processor;
+    PanelSource& source;
     VelmoraLookAndFeel lookAndFeel;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     std::unique_ptr<juce::Drawable> emblem;

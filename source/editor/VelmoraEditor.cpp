@@ -2,7 +2,6 @@
 #include "ui/AccessibleControls.h"
 
 #include "processor/PluginState.h"
-#include "processor/VelmoraAudioProcessor.h"
 #include "themes/CurrentTheme.h"
 
 #include <cmath>
@@ -10,7 +9,8 @@
 namespace velmora
 {
 
-VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p) : juce::AudioProcessorEditor (p), processor (p), content (p)
+VelmoraEditor::VelmoraEditor (juce::AudioProcessor& audioProcessor, PanelSource& source, RememberedSize rememberedSize)
+    : juce::AudioProcessorEditor (audioProcessor), size (rememberedSize), content (source)
 {
     setOpaque (true); // it fills its whole area: nothing under it is drawn, and windows need no alpha
     addAndMakeVisible (content);
@@ -20,9 +20,9 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& p) : juce::AudioProcessorEd
     setTitle (content.windowTitle());
     content.onWindowTitleChange = [this] { retitle (*this, content.windowTitle()); };
 
-    // Read before any resize below: every resize stores the editor's size in the processor.
-    int w = processor.editorWidth.load();
-    int h = processor.editorHeight.load();
+    // Read before any resize below: every resize stores the editor's size.
+    int w = size.width.load();
+    int h = size.height.load();
 
     setResizable (true, true);
 
@@ -53,35 +53,43 @@ std::unique_ptr<juce::AccessibilityHandler> VelmoraEditor::createAccessibilityHa
     return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
-void VelmoraEditor::paint (juce::Graphics& g)
-{
-    // The scaled content fills the window (and its faces their own areas) but for a fraction of a
-    // pixel at the edges at some sizes: only what it leaves is filled here.
-    const auto covered = getLocalArea (&content, content.getLocalBounds().toFloat());
-    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (covered.getX())), static_cast<int> (std::ceil (covered.getY())),
-                                                                   static_cast<int> (std::floor (covered.getRight())),
-                                                                   static_cast<int> (std::floor (covered.getBottom()))));
-    g.fillAll (liveColour (Slot::fondo));
-}
+void VelmoraEditor::paint (juce::Graphics& g) { WindowScaling::fillAroundContent (g, *this, content); }
 
 void VelmoraEditor::resized()
 {
     if (getWidth() <= 0)
         return; // a zero scale cannot be inverted to map the mouse
 
-    const float scale = static_cast<float> (getWidth()) / static_cast<float> (VelmoraContent::logicalWidth);
-    content.setTransform (juce::AffineTransform::scale (scale, scale));
-    content.setBounds (0, 0, VelmoraContent::logicalWidth, VelmoraContent::logicalHeight);
+    WindowScaling::fitContent (*this, content);
 
     const auto plausible = [] (int side) { return side >= 1 && side <= PluginState::largestEditorSide; };
 
     if (plausible (getWidth()) && plausible (getHeight()))
     {
-        processor.editorWidth.exchange (getWidth());
-        processor.editorHeight.exchange (getHeight());
+        size.width.exchange (getWidth());
+        size.height.exchange (getHeight());
     }
 }
 
-juce::AudioProcessorEditor* createVelmoraEditor (VelmoraAudioProcessor& processor) { return new VelmoraEditor (processor); }
+namespace WindowScaling
+{
+    void fitContent (juce::Component& window, VelmoraContent& content)
+    {
+        const float scale = static_cast<float> (window.getWidth()) / static_cast<float> (VelmoraContent::logicalWidth);
+        content.setTransform (juce::AffineTransform::scale (scale, scale));
+        content.setBounds (0, 0, VelmoraContent::logicalWidth, VelmoraContent::logicalHeight);
+    }
+
+    void fillAroundContent (juce::Graphics& g, const juce::Component& window, const VelmoraContent& content)
+    {
+        // The scaled content fills the window (and its faces their own areas) but for a fraction
+        // of a pixel at the edges at some sizes: only what it leaves is filled here.
+        const auto covered = window.getLocalArea (&content, content.getLocalBounds().toFloat());
+        g.excludeClipRegion (
+            juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (covered.getX())), static_cast<int> (std::ceil (covered.getY())),
+                                                      static_cast<int> (std::floor (covered.getRight())), static_cast<int> (std::floor (covered.getBottom()))));
+        g.fillAll (liveColour (Slot::fondo));
+    }
+}
 
 } // namespace velmora

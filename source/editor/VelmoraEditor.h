@@ -4,11 +4,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 namespace velmora
 {
 
+/** Where the window keeps its size between openings: in the processor, whose state saves it. */
+struct RememberedSize
+{
+    std::atomic<int>& width;
+    std::atomic<int>& height;
+};
+
 /** The plug-in window: one content panel on a 640 x 360 canvas, scaled as a whole to the window,
-    which keeps 16:9 between 480 x 270 and 1280 x 720 and remembers its size in the processor. */
+    which keeps 16:9 between 480 x 270 and 1280 x 720 and remembers its size. */
 class VelmoraEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -16,7 +25,8 @@ public:
     static constexpr int minimumWidth = 480, minimumHeight = 270;
     static constexpr int maximumWidth = 1280, maximumHeight = 720;
 
-    explicit VelmoraEditor (VelmoraAudioProcessor&);
+    /** The window of a processor, whose panel shows and sets what `source` gives. */
+    VelmoraEditor (juce::AudioProcessor& audioProcessor, PanelSource& source, RememberedSize size);
     ~VelmoraEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -26,8 +36,18 @@ public:
     VelmoraContent& getContent() noexcept { return content; }
 
 private:
-    VelmoraAudioProcessor& processor;
+    RememberedSize size;
     VelmoraContent content;
 };
+
+/** How the window shows its panel, for the window and for pictures of it. */
+namespace WindowScaling
+{
+    /** The panel scaled as a whole to the window's width. */
+    void fitContent (juce::Component& window, VelmoraContent& content);
+
+    /** The window's background where the scaled panel leaves a fraction of a pixel at its edges. */
+    void fillAroundContent (juce::Graphics& g, const juce::Component& window, const VelmoraContent& content);
+}
 
 } // namespace velmora

@@ -1,4 +1,5 @@
 #include "EmbeddedMeter.h"
+#include "ProcessorPanel.h"
 
 #include "editor/DisplaySettings.h"
 #include "editor/NeedleDrive.h"
@@ -242,7 +243,7 @@ void paintEmbeddedMeter (VelmoraAudioProcessor& processor, juce::Image& picture,
 
     auto& state = processor.embeddedState;
     const double dt = frameTime (state, now);
-    const auto s = readDisplaySettings (processor.parameters, processor.inputChannels.load());
+    const auto s = readDisplaySettings (ProcessorPanelSource (processor));
     startAfreshOnNewSettings (state, s);
     const auto shown = followChannels (processor, s, now, dt);
 

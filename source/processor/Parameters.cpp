@@ -27,30 +27,36 @@ MeterMode meterModeOf (int index) noexcept { return static_cast<MeterMode> (juce
 
 PpmType ppmTypeOf (int index) noexcept { return static_cast<PpmType> (juce::jlimit (0, 2, index)); }
 
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+std::vector<std::unique_ptr<juce::RangedAudioParameter>> createParameters()
 {
     using juce::ParameterID;
     auto id = [] (const char* name) { return ParameterID { name, parameterVersionHint }; };
     const auto dbfs = juce::AudioParameterIntAttributes().withLabel ("dBFS");
 
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
 
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::meter), "Meter", meterChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::vuCalibration), "VU Calibration", lowestCalibrationDbfs, highestCalibrationDbfs,
-                                                           defaultCalibrationDbfs, dbfs));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuHold), "VU Hold", holdChoices(), 1));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuMode), "VU Mode", needleChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmType), "PPM Type", ppmTypeChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", lowestCalibrationDbfs, highestCalibrationDbfs,
-                                                           defaultCalibrationDbfs, dbfs));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmHold), "PPM Hold", holdChoices(), 1));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmMode), "PPM Mode", needleChoices(), 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::lufsHold), "LUFS TP Hold", holdChoices(), 1));
-    layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsMomentary), "LUFS Momentary", false));
-    layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsShortTerm), "LUFS Short-Term", true));
-    layout.add (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsIntegrated), "LUFS Integrated", false));
+    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::meter), "Meter", meterChoices(), 0));
+    parameters.push_back (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::vuCalibration), "VU Calibration", lowestCalibrationDbfs,
+                                                                     highestCalibrationDbfs, defaultCalibrationDbfs, dbfs));
+    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuHold), "VU Hold", holdChoices(), 1));
+    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::vuMode), "VU Mode", needleChoices(), 0));
+    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmType), "PPM Type", ppmTypeChoices(), 0));
+    parameters.push_back (std::make_unique<juce::AudioParameterInt> (id (ParameterIds::ppmAlignment), "PPM Alignment", lowestCalibrationDbfs,
+                                                                     highestCalibrationDbfs, defaultCalibrationDbfs, dbfs));
+    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmHold), "PPM Hold", holdChoices(), 1));
+    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::ppmMode), "PPM Mode", needleChoices(), 0));
+    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id (ParameterIds::lufsHold), "LUFS TP Hold", holdChoices(), 1));
+    parameters.push_back (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsMomentary), "LUFS Momentary", false));
+    parameters.push_back (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsShortTerm), "LUFS Short-Term", true));
+    parameters.push_back (std::make_unique<juce::AudioParameterBool> (id (ParameterIds::lufsIntegrated), "LUFS Integrated", false));
 
-    return layout;
+    return parameters;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    auto parameters = createParameters();
+    return juce::AudioProcessorValueTreeState::ParameterLayout (parameters.begin(), parameters.end());
 }
 
 } // namespace velmora

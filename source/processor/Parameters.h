@@ -68,7 +68,10 @@ juce::StringArray holdChoices();
 /** 0 "STEREO" (one needle per input channel), 1 "MONO" (one needle on |L + R| / 2). */
 juce::StringArray needleChoices();
 
-/** The twelve display parameters; the audio thread never reads them. */
+/** The twelve display parameters, in the host's order; the audio thread never reads them. */
+std::vector<std::unique_ptr<juce::RangedAudioParameter>> createParameters();
+
+/** The same as the processor's parameter tree takes them. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 /** A choice index as the enum it stands for, clamped into the enum's range. */

@@ -99,7 +99,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };
 
-/** The plug-in window for a processor. The editor's code provides it: the processor only asks. */
+/** The plug-in window for a processor. The host's floor, which joins the processor to its window,
+    provides it: the processor only asks. */
 juce::AudioProcessorEditor* createVelmoraEditor (VelmoraAudioProcessor&);
 
 /** What the VST3 wrapper asks of a processor beyond the processor itself. The host integration's

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/ProcessorPanel.h"
 #include "editor/VelmoraEditor.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "support/UserFixture.h"
@@ -44,7 +45,7 @@ protected:
         layout.outputBuses.add (set);
         processor->setBusesLayout (layout);
         processor->prepareToPlay (rate, 768);
-        content = std::make_unique<VelmoraContent> (*processor);
+        content = std::make_unique<PluginPanel> (*processor);
         content->clock = [this] { return now; };
     }
 
@@ -96,7 +97,7 @@ protected:
     void openEditor()
     {
         content.reset(); // one display reads the processor's peaks
-        openWindow = std::make_unique<VelmoraEditor> (*processor);
+        openWindow = std::make_unique<PluginEditor> (*processor);
         openWindow->getContent().clock = [this] { return now; };
         openWindow->addToDesktop (0);
         openWindow->setVisible (true);

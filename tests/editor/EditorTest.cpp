@@ -1,6 +1,7 @@
 // The window: its remembered size, its scaling, the strip layouts, the single-face rule, and the
 // window open while an audio thread plays.
 
+#include "host/ProcessorPanel.h"
 #include "EditorFixture.h"
 #include "editor/Readouts.h"
 #include "ui/LangTooltipWindow.h"
@@ -51,7 +52,7 @@ TEST_F (EditorWindow, OpensAtTheRememberedSizeWhenItIsPlausible)
         SCOPED_TRACE (testing::Message() << c.w << " x " << c.h);
         processor->editorWidth = c.w;
         processor->editorHeight = c.h;
-        VelmoraEditor editor (*processor);
+        PluginEditor editor (*processor);
         EXPECT_EQ (editor.getWidth(), c.openW);
         EXPECT_EQ (editor.getHeight(), c.openH);
         EXPECT_FLOAT_EQ (contentScale (editor), static_cast<float> (c.openW) / 640.0f);
@@ -62,7 +63,7 @@ TEST_F (EditorWindow, OpensAtTheRememberedSizeWhenItIsPlausible)
 
 TEST_F (EditorWindow, ResizingKeepsSixteenByNineWithinItsLimits)
 {
-    VelmoraEditor editor (*processor);
+    PluginEditor editor (*processor);
 
     editor.setBoundsConstrained ({ 0, 0, 100, 100 });
     EXPECT_EQ (editor.getWidth(), 480);
@@ -88,7 +89,7 @@ TEST_F (EditorWindow, EveryPixelOfTheWindowIsPaintedAtEverySize)
                               juce::Point<int> (1009, 568), juce::Point<int> (801, 451) })
     {
         SCOPED_TRACE (testing::Message() << size.x << " x " << size.y);
-        VelmoraEditor editor (*processor);
+        PluginEditor editor (*processor);
         editor.setSize (size.x, size.y);
         ASSERT_TRUE (editor.isOpaque());
 
@@ -265,7 +266,7 @@ TEST_F (EditorWindow, LanguageAndTipsButtons)
     EXPECT_EQ (tipFor (*tipsButton), "Tooltips: on / off (lit = on).");
 
     // Another editor follows the shared setting at its next tick.
-    VelmoraContent other (*processor);
+    PluginPanel other (*processor);
     other.clock = [this] { return now; };
     setTipsOn (true);
     other.tick();

@@ -1,6 +1,7 @@
 // The about panel, the theme menu and the theme editor, driven through the real windows of a plug-in
 // window on the desktop, as a user drives them.
 
+#include "host/ProcessorPanel.h"
 #include "editor/VelmoraEditor.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "support/UserFixture.h"
@@ -136,7 +137,7 @@ protected:
 
     void openEditor()
     {
-        editor = std::make_unique<VelmoraEditor> (processor);
+        editor = std::make_unique<PluginEditor> (processor);
         editor->setTopLeftPosition (100, 100);
         editor->addToDesktop (0);
         editor->setVisible (true);
@@ -354,7 +355,7 @@ TEST_F (ThemeWindows, TheMenuListsItsSectionsAndTicksTheThemeInForce)
 TEST_F (ThemeWindows, AChoiceRecoloursThisWindowAtOnceAndAnotherInstanceAtItsNextTick)
 {
     VelmoraAudioProcessor otherProcessor;
-    VelmoraContent other (otherProcessor);
+    PluginPanel other (otherProcessor);
     other.tick();
     ASSERT_EQ (lookAndFeelText (other), baseThemeColours (BaseTheme::blackGlass)[static_cast<size_t> (Slot::texto)]);
 
@@ -416,7 +417,7 @@ TEST_F (ThemeWindows, CancelAndTheCloseButtonBringBackTheStoredThemeEverywhere)
     selectFamilyTheme (0);
     const auto stored = livePalette();
     VelmoraAudioProcessor otherProcessor;
-    VelmoraContent other (otherProcessor);
+    PluginPanel other (otherProcessor);
     other.tick();
 
     for (bool closeButton : { false, true })
@@ -519,7 +520,7 @@ TEST_F (ThemeWindows, ClosingThePluginWindowCancelsAnOpenThemeEditor)
     selectFamilyTheme (0);
     const auto stored = livePalette();
     VelmoraAudioProcessor otherProcessor;
-    VelmoraContent other (otherProcessor);
+    PluginPanel other (otherProcessor);
     other.tick();
 
     openThemeEditor().setRoleColour (static_cast<int> (ColourRole::texto), juce::Colours::orange);

@@ -1,6 +1,7 @@
 // The compact meter a host draws in its track panels: its frame times, its own reader slot, and how
 // its strip fits a narrowing width.
 
+#include "host/ProcessorPanel.h"
 #include "editor/VelmoraContent.h"
 #include "host/EmbeddedMeter.h"
 #include "meter/NeedleModel.h"
@@ -79,7 +80,7 @@ TEST_F (EmbeddedMeter, AfterALongPauseTheGhostFallsForOneFifthOfASecondAndABackw
 TEST_F (EmbeddedMeter, ThePluginWindowAndTheEmbeddedMeterKeepTheirOwnPeaks)
 {
     auto processor = preparedProcessor();
-    VelmoraContent window (*processor);
+    PluginPanel window (*processor);
     double now = 100.0;
     window.clock = [&now] { return now; };
     window.tick();

@@ -509,5 +509,5 @@ TEST_F (VelmoraMeterCommand, HelpShowsEveryOptionWithAnExampleAndVersionTheBuild
 
     const auto version = runMeter ("--version");
     EXPECT_EQ (version.status, 0);
-    EXPECT_EQ (version.out, juce::String ("velmora-meter ") + JucePlugin_VersionString + "\n");
+    EXPECT_EQ (version.out, juce::String ("velmora-meter ") + VELMORA_VERSION + "\n");
 }

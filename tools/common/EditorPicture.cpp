@@ -1,7 +1,7 @@
 #include "EditorPicture.h"
 
-#include "editor/VelmoraEditor.h"
-#include "processor/VelmoraAudioProcessor.h"
+#include "editor/WindowPicture.h"
+#include "processor/Parameters.h"
 #include "themes/FamilyThemes.h"
 #include "themes/CurrentTheme.h"
 #include "ui/Language.h"
@@ -13,10 +13,10 @@ namespace
 {
     int indexIn (const juce::StringArray& choices, const juce::String& value) { return choices.indexOf (value.toLowerCase()); }
 
-    void setParameter (VelmoraAudioProcessor& processor, const char* id, int index)
+    void setParameter (PanelSource& source, const char* id, int index)
     {
-        if (auto* p = processor.parameters.getParameter (id))
-            p->setValueNotifyingHost (p->convertTo0to1 (static_cast<float> (index)));
+        auto& p = source.parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (static_cast<float> (index)));
     }
 
     int familyNamed (const juce::String& key)
@@ -54,24 +54,24 @@ juce::String checkPictureOptions (const PictureOptions& o)
 
 bool windowCanShowCalibration (double dbfs) { return dbfs == std::round (dbfs) && dbfs >= lowestCalibrationDbfs && dbfs <= highestCalibrationDbfs; }
 
-void applyPictureOptions (VelmoraAudioProcessor& processor, const PictureOptions& o)
+void applyPictureOptions (PanelSource& source, const PictureOptions& o)
 {
     if (o.mode.isNotEmpty())
-        setParameter (processor, ParameterIds::meter, indexIn ({ "vu", "ppm", "lufs" }, o.mode));
+        setParameter (source, ParameterIds::meter, indexIn ({ "vu", "ppm", "lufs" }, o.mode));
 
     if (o.ppmScale.isNotEmpty())
-        setParameter (processor, ParameterIds::ppmType, indexIn ({ "ebu", "bbc", "din" }, o.ppmScale));
+        setParameter (source, ParameterIds::ppmType, indexIn ({ "ebu", "bbc", "din" }, o.ppmScale));
 
     if (o.needles.isNotEmpty())
     {
-        setParameter (processor, ParameterIds::vuMode, indexIn ({ "stereo", "mono" }, o.needles));
-        setParameter (processor, ParameterIds::ppmMode, indexIn ({ "stereo", "mono" }, o.needles));
+        setParameter (source, ParameterIds::vuMode, indexIn ({ "stereo", "mono" }, o.needles));
+        setParameter (source, ParameterIds::ppmMode, indexIn ({ "stereo", "mono" }, o.needles));
     }
 
     if (o.calibration)
     {
-        setParameter (processor, ParameterIds::vuCalibration, juce::roundToInt (o.calibration->vuReferenceDbfs));
-        setParameter (processor, ParameterIds::ppmAlignment, juce::roundToInt (o.calibration->ppmAlignmentDbfs));
+        setParameter (source, ParameterIds::vuCalibration, juce::roundToInt (o.calibration->vuReferenceDbfs));
+        setParameter (source, ParameterIds::ppmAlignment, juce::roundToInt (o.calibration->ppmAlignmentDbfs));
     }
 
     if (o.language.isNotEmpty())
@@ -96,21 +96,9 @@ void applyThemeChoice (const juce::String& theme)
     useThemeForThisProcess (choice);
 }
 
-juce::Image renderEditor (VelmoraAudioProcessor& processor, const PictureOptions& o)
+juce::Image renderEditor (PanelSource& source, const PictureOptions& o)
 {
-    VelmoraEditor editor (processor);
-    editor.setSize (juce::roundToInt (640.0 * o.scale), juce::roundToInt (360.0 * o.scale));
-
-    double now = 1000.0;
-    editor.getContent().clock = [&now] { return now; };
-
-    for (int i = 0; i < juce::jmax (1, o.ticks); ++i)
-    {
-        editor.getContent().tick();
-        now += 0.016;
-    }
-
-    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    return drawWindowPicture (source, juce::roundToInt (640.0 * o.scale), juce::roundToInt (360.0 * o.scale), o.ticks);
 }
 
 juce::MemoryBlock encodePng (const juce::Image& image)

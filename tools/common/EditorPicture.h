@@ -9,10 +9,10 @@
 namespace velmora
 {
 
-class VelmoraAudioProcessor;
+class PanelSource;
 
-/** How to show the plug-in window in a picture. Empty texts keep what the processor and the user's
-    preferences already say. */
+/** How to show the plug-in window in a picture. Empty texts keep what the parameters and the
+    user's preferences already say. */
 struct PictureOptions
 {
     juce::String mode; // "vu", "ppm", "lufs"
@@ -20,7 +20,7 @@ struct PictureOptions
     juce::String needles; // "stereo", "mono"
     juce::String theme; // "black", "aluminium", or a family key ("jade", "claro", ...)
     juce::String language; // "es", "en"
-    std::optional<Calibration> calibration; // the levels the faces are drawn at; empty keeps the processor's
+    std::optional<Calibration> calibration; // the levels the faces are drawn at; empty keeps the parameters'
     double scale = 1.0; // 0.75 .. 2 of the 640 x 360 window
     int ticks = 1; // refresh ticks before the picture, 16 ms apart
 };
@@ -32,17 +32,17 @@ juce::String checkPictureOptions (const PictureOptions&);
     from -24 to -6. */
 bool windowCanShowCalibration (double dbfs);
 
-/** Applies the options to the processor's parameters and to this process's theme and language
+/** Applies the options to the panel's parameters and to this process's theme and language
     (nothing is written to the user's preferences). */
-void applyPictureOptions (VelmoraAudioProcessor&, const PictureOptions&);
+void applyPictureOptions (PanelSource&, const PictureOptions&);
 
 /** Makes a theme ("black", "aluminium" or a family key) this process's colours; empty keeps the
     user's theme. Nothing is written to the user's preferences. */
 void applyThemeChoice (const juce::String& theme);
 
-/** Opens the editor for the processor, runs its refresh ticks on a simulated clock (so the first
-    tick takes the peaks the processor holds for the editor) and paints it. */
-juce::Image renderEditor (VelmoraAudioProcessor&, const PictureOptions&);
+/** The plug-in window over a panel source at the options' scale, after their refresh ticks on a
+    simulated clock (so the first tick takes the peaks the source holds for the panel). */
+juce::Image renderEditor (PanelSource&, const PictureOptions&);
 
 /** Writes an image as PNG; false with nothing written when the file cannot be written. */
 bool writePng (const juce::Image&, const juce::File&);

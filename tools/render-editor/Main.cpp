@@ -5,6 +5,7 @@
 #include "common/VirtualDisplay.h"
 #include "editor/VelmoraEditor.h"
 #include "host/EmbeddedMeter.h"
+#include "host/ProcessorPanel.h"
 #include "ui/FaceLayers.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "themes/FamilyThemes.h"
@@ -124,7 +125,8 @@ void setUp (velmora::VelmoraAudioProcessor& processor, const Request& r)
     layout.outputBuses.add (set);
     processor.setBusesLayout (layout);
     processor.prepareToPlay (48000.0, 480);
-    velmora::applyPictureOptions (processor, r.options);
+    velmora::ProcessorPanelSource source (processor);
+    velmora::applyPictureOptions (source, r.options);
 
     if (r.lufsNeedles.isNotEmpty())
         for (auto [letter, id] : { std::pair<const char*, const char*> { "m", "lufs_m" }, { "s", "lufs_s" }, { "i", "lufs_i" } })
@@ -189,7 +191,7 @@ void keepPlaying (velmora::VelmoraAudioProcessor& processor, const Request& r, i
 
 juce::Image pictureWithOpen (velmora::VelmoraAudioProcessor& processor, const Request& r)
 {
-    velmora::VelmoraEditor editor (processor);
+    velmora::PluginEditor editor (processor);
     editor.setSize (juce::roundToInt (640.0 * r.options.scale), juce::roundToInt (360.0 * r.options.scale));
     editor.setTopLeftPosition (80, 80);
     editor.addToDesktop (0);
@@ -278,7 +280,8 @@ int main (int argc, char* argv[])
     else
     {
         feedSignal (processor, request.channels, request.level, 6.0);
-        image = request.show.isNotEmpty() ? pictureWithOpen (processor, request) : velmora::renderEditor (processor, request.options);
+        velmora::ProcessorPanelSource source (processor);
+        image = request.show.isNotEmpty() ? pictureWithOpen (processor, request) : velmora::renderEditor (source, request.options);
     }
     home.deleteRecursively();
 

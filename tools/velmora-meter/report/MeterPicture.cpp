@@ -2,56 +2,52 @@
 
 #include "output/OutputFile.h"
 
-#include "processor/VelmoraAudioProcessor.h"
+#include "editor/PanelSource.h"
+#include "processor/Parameters.h"
+
+#include <map>
 
 namespace velmora::cli
 {
 
 namespace
 {
-    /** Copies the engine's published readings into the processor's snapshot, as if it had metered them. */
-    void copySnapshot (MeterSnapshot& from, MeterSnapshot& to)
+    /** What the window's panel shows in a picture: parameters of the plug-in's layout, which the
+        picture's options set, and the meter as the engine left it. */
+    class PictureSource final : public PanelSource
     {
-        for (int k = 0; k < MeterSnapshot::channelCount; ++k)
+    public:
+        PictureSource (MeterSnapshot& engineSnapshot, int needleInputs) : parameters (createParameters()), readings (engineSnapshot), channels (needleInputs)
         {
-            auto& a = from.channels[k];
-            auto& b = to.channels[k];
-            b.vu = a.vu.load();
-
-            for (int slot = 0; slot < readerSlotCount; ++slot)
-            {
-                b.vuPeak[slot] = a.vuPeak[slot].load();
-                b.truePeak[slot] = a.truePeak[slot].load();
-
-                for (int p = 0; p < ppmBallisticsCount; ++p)
-                    b.ppmPeak[slot][p] = a.ppmPeak[slot][p].load();
-            }
-
-            for (int p = 0; p < ppmBallisticsCount; ++p)
-                b.ppm[p] = a.ppm[p].load();
+            for (auto& p : parameters)
+                byId[p->getParameterID()] = p.get();
         }
 
-        to.momentary = from.momentary.load();
-        to.shortTerm = from.shortTerm.load();
-        to.integrated = from.integrated.load();
-    }
+        juce::RangedAudioParameter& parameter (const char* id) override { return *byId.at (id); }
+
+        float rawValue (const char* id) const override
+        {
+            const auto& p = *byId.at (id);
+            return p.convertFrom0to1 (p.getValue());
+        }
+
+        MeterSnapshot& snapshot() noexcept override { return readings; }
+        int inputChannels() const noexcept override { return channels; }
+        void requestLoudnessReset() noexcept override {}
+
+    private:
+        std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+        std::map<juce::String, juce::RangedAudioParameter*> byId;
+        MeterSnapshot& readings;
+        int channels;
+    };
 }
 
-juce::String writeMeterPicture (MeterSnapshot& snapshot, int needleInputs, double sampleRate, int blockSize, const PictureOptions& picture,
-                                const juce::File& file)
+juce::String writeMeterPicture (MeterSnapshot& snapshot, int needleInputs, const PictureOptions& picture, const juce::File& file)
 {
-    const auto set = needleInputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    VelmoraAudioProcessor processor;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-    copySnapshot (snapshot, processor.snapshot);
-
-    applyPictureOptions (processor, picture);
-    const auto png = encodePng (renderEditor (processor, picture));
+    PictureSource source (snapshot, needleInputs == 1 ? 1 : 2);
+    applyPictureOptions (source, picture);
+    const auto png = encodePng (renderEditor (source, picture));
     return writeWholeOutput (file, png.getData(), png.getSize());
 }
 

@@ -175,9 +175,7 @@ namespace
             auto picture = options.picture;
             picture.calibration = options.calibration;
 
-            if (const auto problem = writeMeterPicture (*finished.metered->finalSnapshot, finished.metered->needleInputs, outcome.report->sampleRate,
-                                                        options.blockSize, picture, file);
-                problem.isNotEmpty())
+            if (const auto problem = writeMeterPicture (*finished.metered->finalSnapshot, finished.metered->needleInputs, picture, file); problem.isNotEmpty())
                 outcome.errors.push_back ({ file.getFullPathName(), "the picture cannot be written there (" + problem + ")" });
         }
 
