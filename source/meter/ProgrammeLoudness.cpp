@@ -1,5 +1,4 @@
 #include "ProgrammeLoudness.h"
-#include "BlockRing.h"
 #include "CleanSample.h"
 
 #include <algorithm>
@@ -37,14 +36,7 @@ void ProgrammeLoudness::prepare (double sampleRate, const std::vector<double>& c
     blockLength = static_cast<int> (samplesIn (sampleRate, 0.1));
     blockSamples = 0;
     blockSum = 0.0;
-    std::fill (std::begin (blockPowers), std::end (blockPowers), 0.0);
-    blockIndex = 0;
-    blocksDone = 0;
-    keepingHistory = keepHistory;
-    history.clear();
-
-    gatingBlocks.clear();
-    shortTermBlocks.clear();
+    blocks.clear (keepHistory);
 }
 
 void ProgrammeLoudness::weighChunk (const float* const* channels, int offset, int count, double* energy) noexcept
@@ -255,41 +247,11 @@ void ProgrammeLoudness::processWeighted (const double* energy, int count) noexce
         slide (energy, count);
 }
 
-double ProgrammeLoudness::meanOfLastBlocks (int wanted) const noexcept
-{
-    const int available = static_cast<int> (std::min<int64_t> (blocksDone, wanted));
-    return available == 0 ? 0.0 : meanOfLastInRing (blockPowers, blockRingSize, blockIndex, available);
-}
-
 void ProgrammeLoudness::completeBlock() noexcept
 {
-    const double power = blockSum / blockLength;
+    blocks.add (blockSum / blockLength);
     blockSum = 0.0;
     blockSamples = 0;
-
-    blockPowers[blockIndex] = power;
-    blockIndex = (blockIndex + 1) % blockRingSize;
-    ++blocksDone;
-
-    if (keepingHistory)
-        history.push_back (static_cast<float> (power));
-
-    if (blocksDone >= 4)
-        gatingBlocks.add (meanOfLastBlocks (4));
-
-    if (blocksDone >= blockRingSize)
-        shortTermBlocks.add (meanOfLastBlocks (blockRingSize));
 }
-
-double ProgrammeLoudness::getMomentary() const noexcept { return blocksDone >= 4 ? LoudnessMeter::loudnessOf (meanOfLastBlocks (4)) : LoudnessMeter::noValue; }
-
-double ProgrammeLoudness::getShortTerm() const noexcept
-{
-    return blocksDone > 0 ? LoudnessMeter::loudnessOf (meanOfLastBlocks (blockRingSize)) : LoudnessMeter::noValue;
-}
-
-double ProgrammeLoudness::getIntegrated() const noexcept { return integratedLoudnessOf (gatingBlocks); }
-
-BlockPowerHistogram::Spread ProgrammeLoudness::getLoudnessRange() const noexcept { return loudnessRangeOf (shortTermBlocks); }
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlockPowerHistogram.h"
 #include "LoudnessMeter.h"
+#include "LoudnessBlocks.h"
 
 #include <cstddef>
 #include <vector>
@@ -36,10 +36,10 @@ public:
     void processWeighted (const double* energy, int count) noexcept;
 
     /** Integrated loudness in LUFS, -100 when no block passes the gates. */
-    double getIntegrated() const noexcept;
+    double getIntegrated() const noexcept { return blocks.getIntegrated(); }
 
     /** The loudness range, as the short-term loudness at its 10th and 95th percentiles. */
-    BlockPowerHistogram::Spread getLoudnessRange() const noexcept;
+    BlockPowerHistogram::Spread getLoudnessRange() const noexcept { return blocks.getLoudnessRange(); }
 
     /** Highest momentary and short-term loudness over every full window so far, -100 if none. */
     double getMaximumMomentary() const noexcept { return LoudnessMeter::loudnessOf (windows.maximumMomentary / static_cast<double> (momentaryLength)); }
@@ -50,33 +50,23 @@ public:
     /** Momentary and short-term loudness as the plug-in's meter shows them: over the last 4
         complete 100 ms blocks (-100 before there are 4), and over the last 30 (fewer while there
         are fewer, -100 before the first). */
-    double getMomentary() const noexcept;
-    double getShortTerm() const noexcept;
-
-    /** The integrated loudness of gating blocks (relative gate -10 LU) and the loudness range of
-        short-term windows (relative gate -20 LU, 10th to 95th percentile), of one programme or of
-        several gated as one. */
-    static double integratedLoudnessOf (const BlockPowerHistogram& gatingBlocks) noexcept { return gatingBlocks.gatedLoudness (-10.0); }
-    static BlockPowerHistogram::Spread loudnessRangeOf (const BlockPowerHistogram& shortTermWindows) noexcept
-    {
-        return shortTermWindows.spread (-20.0, 0.10, 0.95);
-    }
+    double getMomentary() const noexcept { return blocks.getMomentary(); }
+    double getShortTerm() const noexcept { return blocks.getShortTerm(); }
 
     /** The gating blocks and the short-term windows so far, by power: what an album's loudness is
         gated from, with those of its other programmes. */
-    const BlockPowerHistogram& getGatingBlocks() const noexcept { return gatingBlocks; }
-    const BlockPowerHistogram& getShortTermBlocks() const noexcept { return shortTermBlocks; }
+    const BlockPowerHistogram& getGatingBlocks() const noexcept { return blocks.getGatingBlocks(); }
+    const BlockPowerHistogram& getShortTermBlocks() const noexcept { return blocks.getShortTermBlocks(); }
 
     /** Samples in one 100 ms block at this rate. */
     int getBlockLength() const noexcept { return blockLength; }
 
     /** The mean-square power (weighted, summed over channels) of every complete 100 ms block, when
         the history is kept. */
-    const std::vector<float>& getBlockPowers() const noexcept { return history; }
+    const std::vector<float>& getBlockPowers() const noexcept { return blocks.getPowers(); }
 
 private:
     static constexpr int chunkLength = 256;
-    static constexpr int blockRingSize = 30;
 
     struct Channel
     {
@@ -104,13 +94,7 @@ private:
     int blockLength = 4800;
     int blockSamples = 0;
     double blockSum = 0.0;
-    double blockPowers[blockRingSize] {};
-    int blockIndex = 0;
-    int64_t blocksDone = 0;
-    bool keepingHistory = false;
-    std::vector<float> history;
-
-    BlockPowerHistogram gatingBlocks, shortTermBlocks;
+    LoudnessBlocks blocks;
 
     void weighChunk (const float* const* channels, int offset, int count, double* energy) noexcept;
     void slide (const double* energy, int count) noexcept;
@@ -118,7 +102,6 @@ private:
     void slideRun (const double* energy, std::size_t run, WindowSums& sums) noexcept;
     void slideOne (double energy, WindowSums& sums) noexcept;
     void completeBlock() noexcept;
-    double meanOfLastBlocks (int wanted) const noexcept;
     double recount (std::size_t length) const noexcept;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FaceReadings.h"
 #include "ScaleLaws.h"
 
 #include "themes/LivePalette.h"
@@ -10,27 +11,6 @@
 
 namespace velmora
 {
-
-/** One column of a face's readout strip. */
-struct DialReadout
-{
-    juce::String label, value, unit;
-    juce::Colour valueColour;
-
-    bool operator== (const DialReadout& other) const noexcept
-    {
-        return label == other.label && value == other.value && unit == other.unit && valueColour == other.valueColour;
-    }
-
-    bool operator!= (const DialReadout& other) const noexcept { return ! operator== (other); }
-};
-
-/** The LUFS face's three needles as scale fractions, and which of them show. */
-struct LoudnessNeedles
-{
-    double shortTerm = 0.0, momentary = 0.0, integrated = 0.0;
-    bool showShortTerm = false, showMomentary = false, showIntegrated = false;
-};
 
 /** What an analogue meter face shows (arc scale, red zone, up to four needles, the mode title and a
     bottom strip with two captions or a row of readouts) and how it is drawn. No component is

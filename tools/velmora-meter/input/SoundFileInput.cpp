@@ -1,5 +1,6 @@
 #include "SoundFileInput.h"
 #include "SoundFileFormat.h"
+#include "SoundFileStream.h"
 #include "SoundFileOpening.h"
 #include "AiffChannels.h"
 #include "DeclaredData.h"
@@ -271,56 +272,6 @@ namespace
         return Opening::of (std::make_unique<SoundFileInput> (sound, info, std::move (layout), std::move (stream), bytes, data, fileSize));
     }
 
-    /** A stream as libsndfile reads it. Its length is unknown: libsndfile is told that it ends where
-        the header says the samples end, or, where the header does not say, at a length no header
-        can declare. libsndfile looks for chunks after the samples before it reads them; on a
-        stream it finds none there, without reading through the samples to look, so that it can
-        still go back to them. */
-    struct StreamReading
-    {
-        std::shared_ptr<ByteSource> source;
-        int64_t length = INT64_MAX / 4;
-        int64_t position = 0;
-        bool readsInOrder = false; // Ogg: a jump ahead finds nothing
-    };
-
-    sf_count_t streamLength (void* reading) { return static_cast<StreamReading*> (reading)->length; }
-
-    sf_count_t streamSeek (sf_count_t offset, int whence, void* opaque)
-    {
-        auto& reading = *static_cast<StreamReading*> (opaque);
-        const auto target = whence == SEEK_SET ? offset : whence == SEEK_CUR ? reading.position + offset : -1;
-
-        if (target < 0 || (target < reading.source->tell() && ! reading.source->seek (target)))
-            return -1;
-
-        reading.position = target;
-        return target;
-    }
-
-    sf_count_t streamRead (void* into, sf_count_t count, void* opaque)
-    {
-        auto& reading = *static_cast<StreamReading*> (opaque);
-        const auto wanted = std::min<int64_t> (count, reading.length - reading.position);
-
-        // libsndfile's Ogg reader looks for the last page before it decodes the first: on a stream
-        // it finds nothing there, rather than reading through everything it would have to go back over.
-        if (reading.readsInOrder && reading.source->isStream() && reading.position > reading.source->tell())
-            return 0;
-
-        if (wanted <= 0 || (reading.source->tell() != reading.position && ! reading.source->seek (reading.position)))
-            return 0;
-
-        const auto got = reading.source->read (into, wanted);
-        reading.position += std::max<int64_t> (0, got);
-        return got < 0 ? 0 : got;
-    }
-
-    sf_count_t streamTell (void* reading) { return static_cast<StreamReading*> (reading)->position; }
-}
-
-namespace
-{
     /** libsndfile reading through our bytes: a stream, or a file whose place in its bytes is to be known. */
     Opening openThroughBytes (std::shared_ptr<ByteSource> source, std::optional<DeclaredData> declared, juce::int64 fileSize)
     {
@@ -339,10 +290,9 @@ namespace
         reading->readsInOrder = reading->source->read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0;
         reading->source->seek (0);
 
-        static SF_VIRTUAL_IO callbacks { streamLength, streamSeek, streamRead, nullptr, streamTell };
         SF_INFO info {};
         std::unique_lock<std::mutex> opening (soundFileOpening());
-        SNDFILE* sound = sf_open_virtual (&callbacks, SFM_READ, &info, reading.get());
+        SNDFILE* sound = sf_open_virtual (&streamReadingCallbacks(), SFM_READ, &info, reading.get());
 
         if (sound == nullptr)
             return openingError (sf_error (nullptr), juce::String (sf_strerror (nullptr)).trim());

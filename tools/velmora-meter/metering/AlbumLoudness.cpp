@@ -1,7 +1,7 @@
 #include "AlbumLoudness.h"
 #include "Readings.h"
 
-#include "meter/ProgrammeLoudness.h"
+#include "meter/LoudnessBlocks.h"
 
 namespace velmora::cli
 {
@@ -38,9 +38,9 @@ MeterReport AlbumLoudness::report() const
     album.sampleRate = sampleRate;
     album.channels = channels;
     album.seconds = seconds;
-    album.integrated = loudnessReading (ProgrammeLoudness::integratedLoudnessOf (blocks.gating));
+    album.integrated = loudnessReading (LoudnessBlocks::integratedLoudnessOf (blocks.gating));
 
-    if (const auto range = ProgrammeLoudness::loudnessRangeOf (blocks.shortTerm); range.valid)
+    if (const auto range = LoudnessBlocks::loudnessRangeOf (blocks.shortTerm); range.valid)
     {
         album.rangeLow = range.low;
         album.rangeHigh = range.high;
