@@ -29,22 +29,42 @@ namespace
     }
 }
 
+namespace PictureChoices
+{
+    juce::StringArray modes() { return { "vu", "ppm", "lufs" }; }
+    juce::StringArray ppmScales() { return { "ebu", "bbc", "din" }; }
+    juce::StringArray needles() { return { "stereo", "mono" }; }
+    juce::StringArray languages() { return { "es", "en" }; }
+
+    juce::StringArray themes()
+    {
+        juce::StringArray keys { "black", "aluminium" };
+
+        for (int i = 0; i < familyThemeCount; ++i)
+            keys.add (familyKey (i));
+
+        return keys;
+    }
+}
+
 juce::String checkPictureOptions (const PictureOptions& o)
 {
-    if (o.mode.isNotEmpty() && indexIn ({ "vu", "ppm", "lufs" }, o.mode) < 0)
-        return "unknown mode \"" + o.mode + "\" (vu, ppm or lufs)";
+    // The choices in words: "vu, ppm or lufs".
+    const auto inWords = [] (const juce::StringArray& choices) {
+        return choices.size() < 2 ? choices.joinIntoString ({}) : choices.joinIntoString (", ", 0, choices.size() - 1) + " or " + choices[choices.size() - 1];
+    };
+    const auto check = [&inWords] (const juce::String& value, const juce::StringArray& choices, const char* what) -> juce::String {
+        if (value.isEmpty() || indexIn (choices, value) >= 0)
+            return {};
 
-    if (o.ppmScale.isNotEmpty() && indexIn ({ "ebu", "bbc", "din" }, o.ppmScale) < 0)
-        return "unknown PPM scale \"" + o.ppmScale + "\" (ebu, bbc or din)";
+        return juce::String ("unknown ") + what + " \"" + value + "\" (" + inWords (choices) + ")";
+    };
 
-    if (o.needles.isNotEmpty() && indexIn ({ "stereo", "mono" }, o.needles) < 0)
-        return "unknown needles \"" + o.needles + "\" (stereo or mono)";
-
-    if (o.language.isNotEmpty() && indexIn ({ "es", "en" }, o.language) < 0)
-        return "unknown language \"" + o.language + "\" (es or en)";
-
-    if (o.theme.isNotEmpty() && indexIn ({ "black", "aluminium" }, o.theme) < 0 && familyNamed (o.theme) < 0)
-        return "unknown theme \"" + o.theme + "\" (black, aluminium, jade, corvina, hielo, fucsia, ambar or claro)";
+    for (const auto& problem : { check (o.mode, PictureChoices::modes(), "mode"), check (o.ppmScale, PictureChoices::ppmScales(), "PPM scale"),
+                                 check (o.needles, PictureChoices::needles(), "needles"), check (o.language, PictureChoices::languages(), "language"),
+                                 check (o.theme, PictureChoices::themes(), "theme") })
+        if (problem.isNotEmpty())
+            return problem;
 
     if (! (o.scale >= 0.75 && o.scale <= 2.0))
         return "the size must be a scale from 0.75 to 2";
@@ -57,15 +77,15 @@ bool windowCanShowCalibration (double dbfs) { return dbfs == std::round (dbfs) &
 void applyPictureOptions (PanelSource& source, const PictureOptions& o)
 {
     if (o.mode.isNotEmpty())
-        setParameter (source, ParameterIds::meter, indexIn ({ "vu", "ppm", "lufs" }, o.mode));
+        setParameter (source, ParameterIds::meter, indexIn (PictureChoices::modes(), o.mode));
 
     if (o.ppmScale.isNotEmpty())
-        setParameter (source, ParameterIds::ppmType, indexIn ({ "ebu", "bbc", "din" }, o.ppmScale));
+        setParameter (source, ParameterIds::ppmType, indexIn (PictureChoices::ppmScales(), o.ppmScale));
 
     if (o.needles.isNotEmpty())
     {
-        setParameter (source, ParameterIds::vuMode, indexIn ({ "stereo", "mono" }, o.needles));
-        setParameter (source, ParameterIds::ppmMode, indexIn ({ "stereo", "mono" }, o.needles));
+        setParameter (source, ParameterIds::vuMode, indexIn (PictureChoices::needles(), o.needles));
+        setParameter (source, ParameterIds::ppmMode, indexIn (PictureChoices::needles(), o.needles));
     }
 
     if (o.calibration)

@@ -25,6 +25,16 @@ struct PictureOptions
     int ticks = 1; // refresh ticks before the picture, 16 ms apart
 };
 
+/** The texts each option of a picture takes, in the order of their choice parameters. */
+namespace PictureChoices
+{
+    juce::StringArray modes();
+    juce::StringArray ppmScales();
+    juce::StringArray needles();
+    juce::StringArray languages();
+    juce::StringArray themes(); // the two base themes, then the family themes' keys
+}
+
 /** Checks the option texts; returns an error message, or empty when they are all known. */
 juce::String checkPictureOptions (const PictureOptions&);
 

@@ -76,29 +76,39 @@ namespace
     }
 }
 
+juce::String descriptionText()
+{
+    return "Meters audio with Velmora's engine and prints, per input: integrated loudness, loudness range,\n"
+           "maximum momentary and short-term loudness, maximum true peak and peak-to-loudness ratio; per\n"
+           "channel the maximum true peak; and the maximum VU and PPM readings of the first two channels and\n"
+           "their mid (|L + R| / 2). It reads WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus and MP3, and\n"
+           "through FFmpeg's libraries MP4, M4A, MOV, Matroska/WebM, MXF, WavPack, CAF, AC-3, AAC, ALAC and\n"
+           "more, with any number of channels. Folders are metered file by file, in parallel, with a\n"
+           "summary table at the end; every file in them is accounted for. - reads the standard input (a\n"
+           "pipe, a FIFO), which is also read when no FILE is given and it is not a terminal; with no input\n"
+           "at all it meters a built-in reference programme (a 1 kHz alignment tone at -18 dBFS).\n"
+           "\n"
+           "Loudness follows ITU-R BS.1770 over all channels (surround channels weigh 1.41, the LFE channel\n"
+           "is left out; positions from the file's channel map, or L R C LFE Ls Rs). The integrated loudness\n"
+           "and the loudness range (EBU Tech 3342) are computed from the powers of the gating blocks and of\n"
+           "the short-term windows themselves, to the hundredth of a LU, not from the centres of the\n"
+           "plug-in's 0.1 LU histogram bins. The maximum momentary and short-term loudness use windows that\n"
+           "slide by one sample.\n";
+}
+
+juce::String exitStatusText()
+{
+    return "The exit status is 0 when every input was metered whole, 1 when one could not be, or only in part\n"
+           "(it is named on the error output with the reason, and the others are still metered), 2 on a\n"
+           "usage error.\n";
+}
+
 juce::String usageText()
 {
     juce::String text;
     text << "usage: velmora-meter [options] [FILE, FOLDER or -...]\n"
             "\n"
-            "Meters audio with Velmora's engine and prints, per input: integrated loudness, loudness range,\n"
-            "maximum momentary and short-term loudness, maximum true peak and peak-to-loudness ratio; per\n"
-            "channel the maximum true peak; and the maximum VU and PPM readings of the first two channels and\n"
-            "their mid (|L + R| / 2). It reads WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus and MP3, and\n"
-            "through FFmpeg's libraries MP4, M4A, MOV, Matroska/WebM, MXF, WavPack, CAF, AC-3, AAC, ALAC and\n"
-            "more, with any number of channels. Folders are metered file by file, in parallel, with a\n"
-            "summary table at the end; every file in them is accounted for. - reads the standard input (a\n"
-            "pipe, a FIFO), which is also read when no FILE is given and it is not a terminal; with no input\n"
-            "at all it meters a built-in reference programme (a 1 kHz alignment tone at -18 dBFS).\n"
-            "\n"
-            "Loudness follows ITU-R BS.1770 over all channels (surround channels weigh 1.41, the LFE channel\n"
-            "is left out; positions from the file's channel map, or L R C LFE Ls Rs). The integrated loudness\n"
-            "and the loudness range (EBU Tech 3342) are computed from the powers of the gating blocks and of\n"
-            "the short-term windows themselves, to the hundredth of a LU, not from the centres of the\n"
-            "plug-in's 0.1 LU histogram bins. The maximum momentary and short-term loudness use windows that\n"
-            "slide by one sample.\n"
-            "\n"
-            "options:\n";
+         << descriptionText() << "\noptions:\n";
 
     for (const auto& option : optionTable())
     {
@@ -120,9 +130,7 @@ juce::String usageText()
 
     text << "  --                  everything after it is a file\n"
             "\n"
-            "The exit status is 0 when every input was metered whole, 1 when one could not be, or only in part\n"
-            "(it is named on the error output with the reason, and the others are still metered), 2 on a\n"
-            "usage error.\n";
+         << exitStatusText();
     return text;
 }
 

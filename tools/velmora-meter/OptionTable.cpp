@@ -61,7 +61,8 @@ namespace
           [] (Options& o, const juce::String& v) -> juce::String {
               o.target = parseTarget (v);
               return o.target ? juce::String() : "--target expects a loudness in LUFS from -70 to 0 or one of " + targetNamesText() + ", not \"" + v + "\"";
-          } },
+          },
+          targetNames },
         { "--ceiling", nullptr, "DBTP",
           "the highest true peak allowed after the target's gain (default -1, -30 to 0); if the\n"
           "gain would pass it, the largest gain it allows is printed; the plot marks peaks over it",
@@ -197,18 +198,18 @@ namespace
               return juce::String();
           } },
         { "--mode", nullptr, "M", "the picture's meter: vu, ppm or lufs (default vu)", "velmora-meter --png meter.png --mode lufs music.flac",
-          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.mode, v, o); } },
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.mode, v, o); }, PictureChoices::modes },
         { "--ppm-scale", nullptr, "S", "its PPM scale: ebu, bbc or din (default ebu)", "velmora-meter --png meter.png --mode ppm --ppm-scale din music.flac",
-          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.ppmScale, v, o); } },
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.ppmScale, v, o); }, PictureChoices::ppmScales },
         { "--needles", nullptr, "N", "stereo or mono needles (default stereo)", "velmora-meter --png meter.png --needles mono music.flac",
-          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.needles, v, o); } },
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.needles, v, o); }, PictureChoices::needles },
         { "--theme", nullptr, "T",
           "the pictures' colours: black, aluminium, jade, corvina, hielo, fucsia, ambar or claro\n"
           "(default: the plug-in's theme for this user)",
           "velmora-meter --plot loudness.png --theme claro music.flac",
-          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.theme, v, o); } },
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.theme, v, o); }, PictureChoices::themes },
         { "--lang", nullptr, "L", "es or en (default: the plug-in's language for this user)", "velmora-meter --png meter.png --lang en music.flac",
-          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.language, v, o); } },
+          [] (Options& o, const juce::String& v) { return pictureChoice (o.picture.language, v, o); }, PictureChoices::languages },
         { "--size", nullptr, "S", "scale of the pictures, 0.75 to 2 (default 1): the 640 x 360 window, the 1600 x 600 plot",
           "velmora-meter --plot loudness.png --size 2 music.flac",
           [] (Options& o, const juce::String& v) -> juce::String {

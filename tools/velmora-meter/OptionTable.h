@@ -8,7 +8,8 @@ namespace velmora::cli
 {
 
 /** One option: its names, the name of its value (none for a switch), what it does, an example,
-    and how it is taken into the options (returning an error message, or empty). */
+    how it is taken into the options (returning an error message, or empty), and the values it
+    takes where they are a fixed few (for the shell's completion). */
 struct OptionSpec
 {
     const char* name;
@@ -17,6 +18,7 @@ struct OptionSpec
     const char* help;
     const char* example;
     juce::String (*apply) (Options&, const juce::String&);
+    juce::StringArray (*choices)() = nullptr;
 };
 
 /** Every option, in the order the help lists them. */

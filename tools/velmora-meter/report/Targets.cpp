@@ -39,6 +39,16 @@ std::optional<Target> parseTarget (const juce::String& text)
     return Target { value, {} };
 }
 
+juce::StringArray targetNames()
+{
+    juce::StringArray names;
+
+    for (const auto& t : namedTargets)
+        names.add (t.key);
+
+    return names;
+}
+
 juce::String targetNamesText()
 {
     juce::StringArray names;

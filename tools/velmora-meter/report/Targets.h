@@ -21,6 +21,9 @@ std::optional<Target> parseTarget (const juce::String& text);
 /** The names parseTarget knows, with their loudness, for the help and messages. */
 juce::String targetNamesText();
 
+/** The names alone: r128, a85, streaming, podcast. */
+juce::StringArray targetNames();
+
 /** What reaching a target takes for one programme. */
 struct TargetOutcome
 {
