@@ -11,6 +11,7 @@ namespace velmora::cli::ffmpeg
 namespace
 {
 #define VELMORA_STRINGISE(x) #x
+#define VELMORA_NUMBER(x) VELMORA_STRINGISE (x)
 #define VELMORA_SONAME(name, major) "lib" name ".so." VELMORA_STRINGISE (major)
 
     struct Opened
@@ -56,7 +57,11 @@ const Library* library() { return opened().complete ? &opened().functions : null
 const char* missingLibraryWords()
 {
     return "FFmpeg's libraries (" VELMORA_SONAME ("avformat", LIBAVFORMAT_VERSION_MAJOR) ", " VELMORA_SONAME (
-        "avcodec", LIBAVCODEC_VERSION_MAJOR) ", " VELMORA_SONAME ("avutil", LIBAVUTIL_VERSION_MAJOR) ") are not on this machine";
+        "avcodec",
+        LIBAVCODEC_VERSION_MAJOR) ", " VELMORA_SONAME ("avutil",
+                                                       LIBAVUTIL_VERSION_MAJOR) ") are not on this machine: install them (on Debian: apt install "
+                                                                                "libavformat" VELMORA_NUMBER (LIBAVFORMAT_VERSION_MAJOR) " libavcode"
+                                                                                                                                         "c" VELMORA_NUMBER (LIBAVCODEC_VERSION_MAJOR) " libavutil" VELMORA_NUMBER (LIBAVUTIL_VERSION_MAJOR) ") to meter MP4, MOV, Matroska, MXF and the other containers they read";
 }
 
 } // namespace velmora::cli::ffmpeg

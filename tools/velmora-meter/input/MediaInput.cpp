@@ -358,7 +358,7 @@ namespace
 Opening openMediaInput (std::shared_ptr<ByteSource> source, const juce::String& name, int audioStream)
 {
     if (ffmpeg::library() == nullptr)
-        return Opening::refused (OpeningOutcome::unknown, "is not read: " + juce::String (ffmpeg::missingLibraryWords()));
+        return Opening::refused (OpeningOutcome::readerMissing, "is not read: " + juce::String (ffmpeg::missingLibraryWords()));
 
     auto media = std::make_unique<MediaInput> (std::move (source));
 

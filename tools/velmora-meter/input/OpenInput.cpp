@@ -28,7 +28,7 @@ namespace
     /** Why an input neither reader could open cannot be metered: what FFmpeg's libraries found in a
         container they read through (no audio, audio they cannot meter), or in a format they know
         where libsndfile knows none; else what libsndfile found wrong with a format it knows; else
-        that it is not audio. */
+        that FFmpeg's libraries, which might read it, are missing; else that it is not audio. */
     Opening refusalOf (Opening sound, Opening media)
     {
         using O = OpeningOutcome;
@@ -39,7 +39,7 @@ namespace
         if (sound.outcome == O::damaged)
             return sound;
 
-        if (media.outcome == O::nonAudioFormat)
+        if (media.outcome == O::nonAudioFormat || media.outcome == O::readerMissing)
             return media;
 
         return Opening::refused (O::unknown, "is not audio: it is in no format that can be read (" + readableFormatsText() + ")");

@@ -16,7 +16,8 @@ enum class OpeningOutcome
     damaged, // in a format the reader knows, found damaged or unfit to meter
     nonAudioFormat, // in a format the reader knows as one that is not audio (an image, a text)
     notAudio, // a container the reader read through, which holds no audio
-    notMetered // a container the reader read through, whose audio cannot be metered (its codec, its shape, not the stream asked for)
+    notMetered, // a container the reader read through, whose audio cannot be metered (its codec, its shape, not the stream asked for)
+    readerMissing // the reader that would look at it is not on this machine (FFmpeg's libraries)
 };
 
 /** An input opened for metering, or why it cannot be: one reader's finding, or the finding of
