@@ -56,12 +56,15 @@ const Library* library() { return opened().complete ? &opened().functions : null
 
 const char* missingLibraryWords()
 {
-    return "FFmpeg's libraries (" VELMORA_SONAME ("avformat", LIBAVFORMAT_VERSION_MAJOR) ", " VELMORA_SONAME (
-        "avcodec",
-        LIBAVCODEC_VERSION_MAJOR) ", " VELMORA_SONAME ("avutil",
-                                                       LIBAVUTIL_VERSION_MAJOR) ") are not on this machine: install them (on Debian: apt install "
-                                                                                "libavformat" VELMORA_NUMBER (LIBAVFORMAT_VERSION_MAJOR) " libavcode"
-                                                                                                                                         "c" VELMORA_NUMBER (LIBAVCODEC_VERSION_MAJOR) " libavutil" VELMORA_NUMBER (LIBAVUTIL_VERSION_MAJOR) ") to meter MP4, MOV, Matroska, MXF and the other containers they read";
+    // The libraries by the sonames opened, and the Debian packages that hold them.
+    constexpr const char* sonames = VELMORA_SONAME ("avformat", LIBAVFORMAT_VERSION_MAJOR) ", " VELMORA_SONAME (
+        "avcodec", LIBAVCODEC_VERSION_MAJOR) ", " VELMORA_SONAME ("avutil", LIBAVUTIL_VERSION_MAJOR);
+    constexpr const char* packages = "libavformat" VELMORA_NUMBER (LIBAVFORMAT_VERSION_MAJOR) " libavcodec" VELMORA_NUMBER (
+        LIBAVCODEC_VERSION_MAJOR) " libavutil" VELMORA_NUMBER (LIBAVUTIL_VERSION_MAJOR);
+
+    static const auto words = juce::String ("FFmpeg's libraries (") + sonames + ") are not on this machine: install them (on Debian: apt install " + packages
+        + ") to meter MP4, MOV, Matroska, MXF and the other containers they read";
+    return words.toRawUTF8();
 }
 
 } // namespace velmora::cli::ffmpeg
