@@ -62,9 +62,9 @@ const char* missingLibraryWords()
     constexpr const char* packages = "libavformat" VELMORA_NUMBER (LIBAVFORMAT_VERSION_MAJOR) " libavcodec" VELMORA_NUMBER (
         LIBAVCODEC_VERSION_MAJOR) " libavutil" VELMORA_NUMBER (LIBAVUTIL_VERSION_MAJOR);
 
-    static const auto words = juce::String ("FFmpeg's libraries (") + sonames + ") are not on this machine: install them (on Debian: apt install " + packages
+    static const auto words = std::string ("FFmpeg's libraries (") + sonames + ") are not on this machine: install them (on Debian: apt install " + packages
         + ") to meter MP4, MOV, Matroska, MXF and the other containers they read";
-    return words.toRawUTF8();
+    return words.c_str();
 }
 
 } // namespace velmora::cli::ffmpeg
