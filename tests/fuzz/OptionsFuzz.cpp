@@ -161,8 +161,10 @@ bool mayHaveMade (const juce::String& path, const std::vector<std::pair<juce::St
 }
 
 /** Whether the run read a file as an input: named (itself or through a link), or found in a folder
-    named (its subfolders with --recursive) and named like audio, or named as no output. */
-bool isInput (const juce::String& path, const juce::StringArray& inputs, bool recursive, const std::vector<std::pair<juce::String, juce::String>>& named)
+    named (its subfolders with --recursive) and named like audio, or named as no output. --merge
+    reads no folder (it refuses one as not JSON Lines): only the files named are its inputs. */
+bool isInput (const juce::String& path, const juce::StringArray& inputs, bool recursive, bool merge,
+              const std::vector<std::pair<juce::String, juce::String>>& named)
 {
     const auto file = at (path);
     const auto real = file.isSymbolicLink() ? file.getLinkedTarget() : file;
@@ -174,6 +176,9 @@ bool isInput (const juce::String& path, const juce::StringArray& inputs, bool re
 
         if (given.isDirectory())
         {
+            if (merge)
+                continue;
+
             const bool inside = recursive ? file.isAChildOf (given) : file.getParentDirectory() == given;
             if (inside && ! file.getFileName().startsWithChar ('.') && (velmora::cli::hasAudioExtension (file) || ! namedAsOutput))
                 return true;
@@ -261,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         // An input is never written over, even when named as an output too.
         if (after.at (path) != bytes)
-            require (! isInput (path, inputs, options.recursive, named), "an input was written over");
+            require (! isInput (path, inputs, options.recursive, options.merge, named), "an input was written over");
     }
 
     for (const auto& [path, bytes] : after)
