@@ -1,6 +1,8 @@
 // The built plug-in files as tools and hosts read them before loading anything: the symbols each
 // binary exports, and the LV2 description checked with the LV2 project's own validator.
 
+#include "support/BundleLocation.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -9,7 +11,7 @@
 
 namespace
 {
-const auto lv2Bundle = juce::File (VELMORA_LV2_BUNDLE);
+const auto lv2Bundle = juce::File (velmora::test::lv2BundleFolder (VELMORA_LV2_BUNDLE));
 
 /** What a command prints on both its streams, and its exit code. */
 std::pair<juce::String, juce::uint32> run (const juce::StringArray& command)
@@ -40,7 +42,7 @@ std::set<juce::String> exportedSymbols (const juce::File& binary)
 
 TEST (BundleFiles, EachBinaryExportsOnlyItsFormatsEntryPoints)
 {
-    const auto vst3 = juce::File (VELMORA_VST3_BINARY_DIR).getChildFile ("Velmora.so");
+    const auto vst3 = juce::File (velmora::test::vst3BinaryFolder (VELMORA_VST3_BINARY_DIR)).getChildFile ("Velmora.so");
     EXPECT_EQ (exportedSymbols (vst3), (std::set<juce::String> { "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
     EXPECT_EQ (exportedSymbols (lv2Bundle.getChildFile ("libVelmora.so")), (std::set<juce::String> { "lv2_descriptor", "lv2ui_descriptor" }));
 }

@@ -1,5 +1,7 @@
 #include "HostHarness.h"
 
+#include "support/BundleLocation.h"
+
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ std::unique_ptr<juce::AudioPluginInstance> HostedFormat::instantiate (double sam
 
     if (found.size() != 1)
     {
-        ADD_FAILURE() << name << ": the scan found " << found.size() << " plug-ins";
+        ADD_FAILURE() << name << ": the scan of " << identifier << " found " << found.size() << " plug-ins";
         return nullptr;
     }
 
@@ -44,9 +46,9 @@ HostedFormat openFormat (const juce::String& name)
         // The binary sits in Velmora.vst3/Contents/<architecture>/. The framework's hosting scans the
         // bundle folder on Linux, and the module file inside it on Windows.
 #if JUCE_WINDOWS
-        hosted.identifier = juce::File (VELMORA_VST3_BINARY_DIR).getChildFile ("Velmora.vst3").getFullPathName();
+        hosted.identifier = juce::File (velmora::test::vst3BinaryFolder (VELMORA_VST3_BINARY_DIR)).getChildFile ("Velmora.vst3").getFullPathName();
 #else
-        hosted.identifier = juce::File (VELMORA_VST3_BINARY_DIR).getParentDirectory().getParentDirectory().getFullPathName();
+        hosted.identifier = juce::File (velmora::test::vst3BinaryFolder (VELMORA_VST3_BINARY_DIR)).getParentDirectory().getParentDirectory().getFullPathName();
 #endif
     }
 #if JUCE_PLUGINHOST_LV2
@@ -54,8 +56,8 @@ HostedFormat openFormat (const juce::String& name)
     {
         // LV2 hosts find plug-ins by URI once the folder holding the bundle has been searched.
         auto lv2 = std::make_unique<juce::LV2PluginFormat>();
-        const auto uris =
-            lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (VELMORA_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+        const auto uris = lv2->searchPathsForPlugins (
+            juce::FileSearchPath (juce::File (velmora::test::lv2BundleFolder (VELMORA_LV2_BUNDLE)).getParentDirectory().getFullPathName()), false, false);
         hosted.identifier = "https://torresonante.com/plugins/velmora";
         EXPECT_TRUE (uris.contains (hosted.identifier)) << uris.joinIntoString (", ");
         hosted.format = std::move (lv2);

@@ -2,6 +2,7 @@
 
 #include "HostHarness.h"
 #include "HostStateEditing.h"
+#include "support/BundleLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_P (HostedPlugin, ScanFindsOneVelmoraEffectByTorresonante)
     else
     {
         // JUCE's LV2 hosting reports no version; the bundle's description carries it.
-        const auto description = juce::File (VELMORA_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+        const auto description = juce::File (velmora::test::lv2BundleFolder (VELMORA_LV2_BUNDLE)).getChildFile ("dsp.ttl").loadFileAsString();
         EXPECT_TRUE (description.contains ("doap:revision \"1.5.1\"")) << description;
         EXPECT_TRUE (description.contains ("lv2:minorVersion 5 ;"));
         EXPECT_TRUE (description.contains ("lv2:microVersion 1 ;"));

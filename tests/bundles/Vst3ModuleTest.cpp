@@ -1,6 +1,8 @@
 // The VST3 module's factory and class identity, read through the module's own entry points as a
 // VST3 host reads them before it creates anything.
 
+#include "support/BundleLocation.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -32,7 +34,7 @@ class Vst3Module : public testing::Test
 protected:
     void SetUp() override
     {
-        const auto binary = juce::File (VELMORA_VST3_BINARY_DIR).getChildFile ("Velmora.so");
+        const auto binary = juce::File (velmora::test::vst3BinaryFolder (VELMORA_VST3_BINARY_DIR)).getChildFile ("Velmora.so");
         handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (handle, nullptr) << dlerror();
 

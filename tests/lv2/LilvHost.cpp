@@ -1,10 +1,13 @@
 #include "LilvHost.h"
 
+#include "support/BundleLocation.h"
+
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace velmora::lv2_host
@@ -18,7 +21,7 @@ namespace
 
 World::World() : world (lilv_world_new())
 {
-    const std::string path = std::string (VELMORA_LV2_BUNDLE) + "/";
+    const std::string path = velmora::test::lv2BundleFolder (VELMORA_LV2_BUNDLE) + "/";
     bundle = lilv_new_file_uri (world, nullptr, path.c_str());
     lilv_world_load_bundle (world, bundle);
 
@@ -33,6 +36,10 @@ World::World() : world (lilv_world_new())
     LilvNode* uri = lilv_new_uri (world, velmoraUri);
     velmora = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
     lilv_node_free (uri);
+
+    // The tests only see that there is no plug-in; which bundle was read says why.
+    if (velmora == nullptr)
+        std::fprintf (stderr, "no %s in the bundle %s\n", velmoraUri, path.c_str());
 }
 
 World::~World()

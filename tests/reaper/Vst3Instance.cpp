@@ -1,5 +1,7 @@
 #include "Vst3Instance.h"
 
+#include "support/BundleLocation.h"
+
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
@@ -108,7 +110,7 @@ namespace
 
 Vst3Instance::Vst3Instance (FUnknown* hostContext)
 {
-    module = openModule (std::string (VELMORA_VST3_BINARY_DIR) + "/" + binaryName, problem);
+    module = openModule (velmora::test::vst3BinaryFolder (VELMORA_VST3_BINARY_DIR) + "/" + binaryName, problem);
 
     if (module == nullptr)
         return;
