@@ -9,14 +9,12 @@ target_link_libraries (velmora_host_framework
     PUBLIC
         juce::juce_recommended_config_flags)
 # Debian's JUCE 7 decodes images with the system's libpng and libjpeg, which its own app targets
-# link; built with MinGW, with the cross prefix's, as the plug-in does.
+# link; built with MinGW on JUCE 8, with the codecs JUCE carries. The hosts read no FLAC or Ogg there.
 if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries (velmora_host_framework PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 elseif (MINGW)
-    find_package (PNG REQUIRED)
-    find_package (JPEG REQUIRED)
-    target_link_libraries (velmora_host_framework PRIVATE PNG::PNG JPEG::JPEG)
     target_compile_definitions (velmora_host_framework PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    target_sources (velmora_host_framework PRIVATE "${PROJECT_SOURCE_DIR}/cmake/mingw-compat/MingwComIdentifiers.cpp")
 endif()
 if (WIN32)
     set (velmoraHostsLv2 0)

@@ -1,10 +1,12 @@
 // The Windows module's editor as a Windows host shows it: opened in a window of the host's, drawn
 // through the platform's own windowing, and read back from the screen. Under Wine this is the
-// framework's GDI drawing, so colours are checked, not pixels.
+// framework's software renderer (Direct2D's window stays black there), so colours are checked,
+// not pixels.
 //
 // The framework's Windows windows paint what changed on the display's vertical blank, which Wine
-// without a graphics card never signals: there a window shows only what it painted when it
-// appeared. So the editor is opened once the tone has played, and its first picture is checked.
+// does not signal to a plug-in's window: there a window shows what it painted when it appeared and
+// its first messages were handled. So the editor is opened once the tone has played, and that
+// picture is checked.
 
 #include "HostHarness.h"
 
@@ -102,6 +104,7 @@ TEST (EditorOnScreen, TheEditorOpensAtItsSizeAndShowsThePeakProgrammeNeedleAtTes
     editor->setVisible (true);
     editor->toFront (true);
     play (50);
+    pumpMessages (500); // the parameters' first messages, and the paint they ask for
 
     // The window at 640 x 360, as the plug-in sizes itself for a new user.
     const auto picture = screenArea (static_cast<HWND> (editor->getWindowHandle()));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -478,7 +479,11 @@ TEST_P (HostedPlugin, EditorComesAndGoesWhileAudioRuns)
         }
     });
 
-    for (int round = 0; round < 8; ++round)
+    // Eight rounds, or as many as VELMORA_EDITOR_CYCLES asks (scripts/windows asks for a hundred).
+    const char* asked = std::getenv ("VELMORA_EDITOR_CYCLES");
+    const int rounds = asked != nullptr ? std::max (1, std::atoi (asked)) : 8;
+
+    for (int round = 0; round < rounds; ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);

@@ -1,8 +1,9 @@
 // The Windows layers of the plug-in, built with MinGW and run under Wine by scripts/windows: where
 // the settings file and the themes folder are, what file names a theme selection may hold there,
 // that a save replaces an existing file whole, the system language read from the user's locale, and
-// the themes folder handed to the shell.
+// the themes folder handed to the shell, and the display's vertical blank wait under Wine.
 
+#include "editor/WineDisplay.h"
 #include "prefs/LanguageChoice.h"
 #include "prefs/Preferences.h"
 #include "themes/FamilyThemes.h"
@@ -17,6 +18,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <dxgi.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -207,6 +209,39 @@ TEST (WindowsShell, TheThemesFolderIsMadeAndHandedToTheShellToOpen)
     EXPECT_EQ (juce::String (shellCalls[0].file.c_str()), themesFolder().getFullPathName());
     EXPECT_FALSE (shellCalls[0].withParameters); // the folder is the one thing the shell is given
     EXPECT_EQ (shellCalls[0].show, SW_SHOWDEFAULT);
+}
+
+// The framework's display threads end only once a wait for the vertical blank has succeeded:
+// every wait succeeds, and none ends at once (the thread would spin), on Windows and under Wine.
+TEST (WineDisplay, EveryWaitForTheVerticalBlankSucceedsAfterAboutAPeriod)
+{
+    wine::settleVerticalBlankWait();
+
+    IDXGIFactory1* factory = nullptr;
+    ASSERT_TRUE (SUCCEEDED (CreateDXGIFactory1 (__uuidof(IDXGIFactory1), reinterpret_cast<void**> (&factory))));
+    IDXGIAdapter1* adapter = nullptr;
+    IDXGIOutput* output = nullptr;
+    const bool found = SUCCEEDED (factory->EnumAdapters1 (0, &adapter)) && SUCCEEDED (adapter->EnumOutputs (0, &output));
+
+    if (found)
+    {
+        constexpr int waits = 10;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        int succeeded = 0;
+
+        for (int i = 0; i < waits; ++i)
+            succeeded += output->WaitForVBlank() == S_OK ? 1 : 0;
+
+        EXPECT_EQ (succeeded, waits);
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, waits * 1000.0 / 250.0) << "faster than any display";
+    }
+
+    if (output != nullptr)
+        output->Release();
+    if (adapter != nullptr)
+        adapter->Release();
+    factory->Release();
+    ASSERT_TRUE (found) << "no display output to wait on";
 }
 
 int main (int argc, char** argv)
