@@ -4,9 +4,10 @@
 // not pixels.
 //
 // The framework's Windows windows paint what changed on the display's vertical blank, which Wine
-// does not signal to a plug-in's window: there a window shows what it painted when it appeared and
-// its first messages were handled. So the editor is opened once the tone has played, and that
-// picture is checked.
+// does not signal to a plug-in's window: there a window shows only what it painted when it appeared,
+// which may be before its needles have risen. So the editor is opened once the tone has played, and
+// Windows is asked to paint the whole window again, as when a window in front of it goes away,
+// before the screen is read.
 
 #include "HostHarness.h"
 
@@ -104,7 +105,9 @@ TEST (EditorOnScreen, TheEditorOpensAtItsSizeAndShowsThePeakProgrammeNeedleAtTes
     editor->setVisible (true);
     editor->toFront (true);
     play (50);
-    pumpMessages (500); // the parameters' first messages, and the paint they ask for
+    pumpMessages (500); // the parameters' first messages, and the needles' rise
+    RedrawWindow (static_cast<HWND> (editor->getWindowHandle()), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pumpMessages (100);
 
     // The window at 640 x 360, as the plug-in sizes itself for a new user.
     const auto picture = screenArea (static_cast<HWND> (editor->getWindowHandle()));
