@@ -24,11 +24,7 @@ namespace bundle_location_detail
     inline constexpr const char* vst3Architecture = "x86_64-win";
 #else
     inline constexpr char separator = '/';
-#if defined(__aarch64__)
-    inline constexpr const char* vst3Architecture = "aarch64-linux";
-#else
     inline constexpr const char* vst3Architecture = "x86_64-linux";
-#endif
 #endif
 
     /** The variable's value without the separators a shell or a user may leave at its end. */
