@@ -1,6 +1,7 @@
 #include "PanelWindows.h"
 
 #include "themes/ThemeMenu.h"
+#include "themes/WineDisplay.h"
 #include "ui/AboutPanel.h"
 
 namespace velmora
@@ -40,6 +41,7 @@ void PanelWindows::openAboutPanel()
                     windows->aboutPanelClosed (result);
             }),
         false);
+    wine::prepareWindow (*aboutWindow);
 }
 
 void PanelWindows::aboutPanelClosed (int result)

@@ -1,9 +1,9 @@
 #include "VelmoraEditor.h"
-#include "WineDisplay.h"
 #include "ui/AccessibleControls.h"
 
 #include "processor/PluginState.h"
 #include "themes/CurrentTheme.h"
+#include "themes/WineDisplay.h"
 
 #include <cmath>
 
@@ -13,7 +13,6 @@ namespace velmora
 VelmoraEditor::VelmoraEditor (juce::AudioProcessor& audioProcessor, PanelSource& source, RememberedSize rememberedSize)
     : juce::AudioProcessorEditor (audioProcessor), size (rememberedSize), content (source)
 {
-    wine::settleVerticalBlankWait(); // before any window of ours is on a display
     setOpaque (true); // it fills its whole area: nothing under it is drawn, and windows need no alpha
     addAndMakeVisible (content);
 
@@ -73,19 +72,8 @@ void VelmoraEditor::resized()
     }
 }
 
-void VelmoraEditor::parentHierarchyChanged()
-{
-    // Wine has no Direct2D composition, so a window drawn through it stays black there: under Wine
-    // the window the host gives us draws with the framework's software renderer, as Windows drew
-    // before Direct2D.
-    if (auto* peer = getPeer(); peer != nullptr && wine::isRunning())
-    {
-        const int software = peer->getAvailableRenderingEngines().indexOf ("Software Renderer");
-
-        if (software >= 0 && peer->getCurrentRenderingEngine() != software)
-            peer->setCurrentRenderingEngine (software);
-    }
-}
+// The window the host gives us, once we are in it.
+void VelmoraEditor::parentHierarchyChanged() { wine::prepareWindow (*this); }
 
 namespace WindowScaling
 {

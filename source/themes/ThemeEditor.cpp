@@ -5,6 +5,7 @@
 #include "ThemesFolder.h"
 #include "prefs/LanguageChoice.h"
 #include "UiFont.h"
+#include "WineDisplay.h"
 
 namespace velmora
 {
@@ -197,6 +198,7 @@ void ThemeEditor::openPicker (int role)
         pickerBox->dismiss();
 
     pickerBox = &juce::CallOutBox::launchAsynchronously (std::move (picker), swatch (role).getScreenBounds(), nullptr);
+    wine::prepareWindow (*pickerBox);
 }
 
 void ThemeEditor::save()

@@ -1,4 +1,5 @@
 #include "VentanaTema.h"
+#include "WineDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,6 +59,7 @@ VentanaTema::VentanaTema (juce::Component& editorToShow, juce::Component& panel,
 
     sampleBackground();
     setVisible (true);
+    velmora::wine::prepareWindow (*this);
     startTimer (250);
 }
 

@@ -1,6 +1,7 @@
 #include "VelmoraLookAndFeel.h"
 #include "themes/UiFont.h"
 #include "themes/CurrentTheme.h"
+#include "themes/WineDisplay.h"
 
 namespace velmora
 {
@@ -138,5 +139,7 @@ void VelmoraLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
 
     tooltipLayout (text).draw (g, { 10.0f, 7.0f, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h - 14.0f, 0.0f) });
 }
+
+void VelmoraLookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow) { wine::prepareWindow (menuWindow); }
 
 } // namespace velmora

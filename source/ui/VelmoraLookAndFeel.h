@@ -22,6 +22,9 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPosition, juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    /** Every menu window, the theme menu's and its submenus', once it is on the desktop. */
+    void preparePopupMenuWindow (juce::Component& menuWindow) override;
+
     /** The colour a text button's plate is filled with in a given state. */
     static juce::Colour buttonPlateColour (const juce::Button& button, bool highlighted, bool down);
 

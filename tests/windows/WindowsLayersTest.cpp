@@ -3,13 +3,15 @@
 // that a save replaces an existing file whole, the system language read from the user's locale, and
 // the themes folder handed to the shell, and the display's vertical blank wait under Wine.
 
-#include "editor/WineDisplay.h"
 #include "prefs/LanguageChoice.h"
 #include "prefs/Preferences.h"
 #include "themes/FamilyThemes.h"
 #include "themes/ThemeFiles.h"
 #include "themes/CurrentTheme.h"
 #include "themes/ThemesFolder.h"
+#include "themes/VentanaTema.h"
+#include "themes/WineDisplay.h"
+#include "ui/VelmoraLookAndFeel.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -242,6 +244,38 @@ TEST (WineDisplay, EveryWaitForTheVerticalBlankSucceedsAfterAboutAPeriod)
         adapter->Release();
     factory->Release();
     ASSERT_TRUE (found) << "no display output to wait on";
+}
+
+// Wine has no Direct2D composition, and a window drawn through it stays black there: each kind of
+// window the plug-in opens (the editor's, a menu, the theme window) draws with the software renderer
+// under Wine, and keeps Direct2D on Windows.
+TEST (WineDisplay, ThePlugInsWindowsDrawInSoftwareUnderWineAlone)
+{
+    const auto inSoftware = [] (juce::Component& window) {
+        auto* peer = window.getPeer();
+        return peer != nullptr && peer->getCurrentRenderingEngine() == peer->getAvailableRenderingEngines().indexOf ("Software Renderer");
+    };
+
+    juce::Component editorWindow;
+    editorWindow.setSize (320, 180);
+    editorWindow.addToDesktop (0);
+    EXPECT_FALSE (inSoftware (editorWindow)) << "a new window draws through Direct2D";
+    wine::prepareWindow (editorWindow);
+    EXPECT_EQ (inSoftware (editorWindow), wine::isRunning()) << "the editor's window";
+
+    juce::Component menuWindow;
+    menuWindow.setSize (120, 200);
+    menuWindow.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    VelmoraLookAndFeel lookAndFeel;
+    lookAndFeel.preparePopupMenuWindow (menuWindow);
+    EXPECT_EQ (inSoftware (menuWindow), wine::isRunning()) << "a menu of the panel's look";
+
+    juce::Component themeEditor, panel;
+    themeEditor.setSize (300, 200);
+    panel.setSize (640, 360);
+    panel.addToDesktop (0);
+    roz::VentanaTema themeWindow (themeEditor, panel, [] {});
+    EXPECT_EQ (inSoftware (themeWindow), wine::isRunning()) << "the theme window";
 }
 
 int main (int argc, char** argv)

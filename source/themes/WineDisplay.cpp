@@ -82,8 +82,11 @@ namespace
 
 bool isRunning()
 {
-    const auto ntdll = GetModuleHandleW (L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress (ntdll, "wine_get_version") != nullptr;
+    static const bool running = [] {
+        const auto ntdll = GetModuleHandleW (L"ntdll.dll");
+        return ntdll != nullptr && GetProcAddress (ntdll, "wine_get_version") != nullptr;
+    }();
+    return running;
 }
 
 void settleVerticalBlankWait()
@@ -106,3 +109,22 @@ void settleVerticalBlankWait() {}
 } // namespace velmora::wine
 
 #endif
+
+namespace velmora::wine
+{
+
+void prepareWindow (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr || ! isRunning())
+        return;
+
+    settleVerticalBlankWait();
+    const int software = peer->getAvailableRenderingEngines().indexOf ("Software Renderer");
+
+    if (software >= 0 && peer->getCurrentRenderingEngine() != software)
+        peer->setCurrentRenderingEngine (software);
+}
+
+} // namespace velmora::wine

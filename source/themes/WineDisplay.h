@@ -1,5 +1,11 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Windows drawn under Wine: every window the plug-in opens (its editor in the host's window, the
+// theme window, the menus) is handed to prepareWindow once it is on the desktop. The themes floor
+// is the lowest that opens windows, so all of them reach it.
+
 namespace velmora::wine
 {
 
@@ -18,5 +24,11 @@ bool isRunning();
     interface's table that Wine shares between its displays; the module that holds it stays loaded
     from then on, since another plug-in's thread may be inside it at any time. */
 void settleVerticalBlankWait();
+
+/** Under Wine, for a window on the desktop: the display's wait settled (above), and the window drawn
+    with the framework's software renderer, since Wine has no Direct2D composition and a window
+    drawn through Direct2D stays black there, as Windows drew before Direct2D. Elsewhere, and for a
+    component with no window yet, it does nothing. */
+void prepareWindow (juce::Component& window);
 
 } // namespace velmora::wine
