@@ -1,5 +1,7 @@
 #include "XmlScanner.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -41,42 +43,15 @@ bool isPlainUtf8Text (const unsigned char* text, const unsigned char* end) noexc
 {
     while (text != end)
     {
-        const unsigned char lead = *text++;
-
-        if (lead < 0x80)
-        {
-            if (lead < 0x20 && ! isSpace (lead))
-                return false;
-
-            continue;
-        }
-
-        int following = 0;
-        unsigned char lowest = 0x80, highest = 0xbf; // the bounds of the byte after the lead
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-            following = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            following = 2;
-            lowest = lead == 0xe0 ? 0xa0 : 0x80;
-            highest = lead == 0xed ? 0x9f : 0xbf;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            following = 3;
-            lowest = lead == 0xf0 ? 0x90 : 0x80;
-            highest = lead == 0xf4 ? 0x8f : 0xbf;
-        }
-        else
+        if (*text < 0x20 && ! isSpace (*text))
             return false;
 
-        if (end - text < following || *text < lowest || *text > highest)
+        const int length = utf8::characterLength (text, end);
+
+        if (length == 0)
             return false;
 
-        for (int i = 0; i < following; ++i)
-            if ((*text++ & 0xc0) != 0x80)
-                return false;
+        text += length;
     }
 
     return true;

@@ -397,3 +397,25 @@ TEST_F (VelmoraMeterCommand, CopiesKeepTheirCoverArtAndTheContainersTags)
         }
     }
 }
+
+TEST_F (VelmoraMeterCommand, ContainerTagsThatAreNotUtf8ReachTheCopyReadAsLatin1)
+{
+    // A Matroska file tagged by a tool that wrote Latin-1 (the title) and one that cut a character
+    // short (the comment, and the end of a tag's name): the copy is made, and holds the texts with
+    // every byte read as the Latin-1 character of its number.
+    ASSERT_TRUE (writeSound (file ("take.wav"), swellThenSilence (2, -20.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_EQ (runShell ("ffmpeg -nostdin -loglevel error -i " + path ("take.wav") + " -c:a flac -metadata \"title=$(printf 'Canci\\363n')\""
+                         + " -metadata \"comment=$(printf 'corto \\342\\202')\" -metadata \"$(printf 'NOTA\\303')=una nota\" -y " + path ("take.mka"))
+                   .status,
+               0);
+
+    const auto out = folder.getChildFile ("out");
+    const auto run = runMeter ("--target r128 --apply --output " + out.getFullPathName().quoted() + " " + path ("take.mka"));
+    ASSERT_EQ (run.status, 0) << run.err;
+
+    TagLib::FLAC::File flac (out.getChildFile ("take.flac").getFullPathName().toRawUTF8());
+    ASSERT_TRUE (flac.isValid());
+    const auto properties = flac.properties();
+    EXPECT_EQ (properties["TITLE"].toString().to8Bit (true), "Canci\xc3\xb3n");
+    EXPECT_EQ (properties["COMMENT"].toString().to8Bit (true), "corto \xc3\xa2\xc2\x82");
+}

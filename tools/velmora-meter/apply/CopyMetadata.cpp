@@ -1,5 +1,7 @@
 #include "CopyMetadata.h"
 
+#include "prefs/Utf8Text.h"
+
 #include <taglib/fileref.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
@@ -93,8 +95,7 @@ bool isCopyOfOurs (const juce::File& file)
     if (sound == nullptr)
         return false;
 
-    const char* software = sf_get_string (sound, SF_STR_SOFTWARE);
-    const auto text = juce::String::fromUTF8 (software != nullptr ? software : "");
+    const auto text = utf8::fromOutside (sf_get_string (sound, SF_STR_SOFTWARE));
     const bool ours = text.startsWith ("velmora-meter ") && text.contains (", normalised copy");
     sf_close (sound);
     return ours;

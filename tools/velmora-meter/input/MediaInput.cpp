@@ -3,6 +3,8 @@
 #include "MediaChannels.h"
 #include "MediaSamples.h"
 
+#include "prefs/Utf8Text.h"
+
 extern "C"
 {
 #include <libavutil/channel_layout.h>
@@ -118,13 +120,13 @@ namespace
 
         while ((entry = av().av_dict_get (metadata, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr)
         {
-            const auto key = juce::String::fromUTF8 (entry->key).toUpperCase();
+            const auto key = utf8::fromOutside (entry->key).toUpperCase();
 
             if (key == "DURATION" || key == "ENCODER" || key == "HANDLER_NAME" || key == "VENDOR_ID" || key.startsWith ("_STATISTICS")
                 || key.startsWith ("NUMBER_OF_") || key.startsWith ("REPLAYGAIN_") || key.startsWith ("R128_"))
                 continue;
 
-            containerTags.emplace_back (key, juce::String::fromUTF8 (entry->value));
+            containerTags.emplace_back (key, utf8::fromOutside (entry->value));
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include "report/PrintableText.h"
 
+#include "prefs/Utf8Text.h"
+
 #include <cerrno>
 #include <cstdio>
 
@@ -20,7 +22,7 @@ namespace
         if (line.find_first_not_of (" \t\r") == std::string::npos)
             return;
 
-        const auto text = juce::String::fromUTF8 (line.data(), static_cast<int> (line.size())).trimEnd();
+        const auto text = utf8::fromOutside (line.data(), line.size()).trimEnd();
         writeErrorOutput (("velmora-meter: a decoding library says: " + printableText (text) + "\n").toStdString());
     }
 }
